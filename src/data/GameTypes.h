@@ -1,0 +1,23 @@
+#pragma once
+// Value types shared across scenes: the time mode of a game and the cross-scene selections that
+// StaticData keeps.
+
+#include <cstdint>
+
+// Time mode of a game. Only the first four are ever chosen.
+enum GameMode : std::int32_t {
+    CLASSIC = 0,  // shown as "Basic"
+    QUICK = 1,
+    UNLIMITED = 2,
+    BLIZT = 3,  // shown as "Blitz"
+    BULLET = 4,
+    LIGHTNING = 5,
+    AMAGEDDON = 6,
+    OPENFACEGAME = 7,
+};
+
+// What the main menu shows when it opens.
+enum class StatusUI : std::int32_t { None = 0, MainUI = 1, SelectMode = 2, GamePlay = 3 };
+
+// Board variant; the game only ever uses NORMAL.
+enum class ArenaMode : std::int32_t { NORMAL = 0, ARENA = 1, OPENFACE = 2, DUOKNIGHT = 3 };
