@@ -1,0 +1,758 @@
+#include "opponent/Search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "opponent/Evaluate.h"
+#include "opponent/MoveGen.h"
+
+namespace Opponent {
+
+// ---------------------------------------------------------------- transposition table
+
+void TranspositionTable::resize(size_t megabytes) {
+    size_t bytes = std::max<size_t>(1, megabytes) << 20;
+    size_t count = std::max<size_t>(1, bytes / sizeof(Bucket));
+    table_.assign(count, Bucket{});
+}
+
+void TranspositionTable::clear() {
+    std::fill(table_.begin(), table_.end(), Bucket{});
+}
+
+TTEntry* TranspositionTable::probe(Key key, bool& found) {
+    __extension__ using Wide = unsigned __int128;
+    Bucket& b = table_[size_t((Wide(key) * table_.size()) >> 64)];
+    uint32_t k = uint32_t(key);
+    for (TTEntry& e : b.e) {
+        if (e.key32 == k && (e.boundAge & 3)) {
+            found = true;
+            return &e;
+        }
+    }
+    found = false;
+    // Replace the shallowest, oldest entry.
+    TTEntry* victim = &b.e[0];
+    auto worth = [&](const TTEntry& e) {
+        int age = ((generation_ - (e.boundAge & 0xFC)) & 0xFC) >> 2;
+        return int(e.depth) - 4 * age;
+    };
+    for (TTEntry& e : b.e)
+        if (!(e.boundAge & 3) || worth(e) < worth(*victim)) victim = &e;
+    return victim;
+}
+
+void TranspositionTable::store(TTEntry* e, Key key, int score, int eval, int depth, int bound,
+                               Move m) {
+    uint32_t k = uint32_t(key);
+    if (m != MOVE_NONE || e->key32 != k) e->move = m;
+    if (bound == BOUND_EXACT || e->key32 != k || depth + 2 >= e->depth ||
+        (e->boundAge & 0xFC) != generation_) {
+        e->key32 = k;
+        e->score = int16_t(score);
+        e->eval = int16_t(eval);
+        e->depth = int8_t(std::clamp(depth, -10, 120));
+        e->boundAge = uint8_t(generation_ | bound);
+    }
+}
+
+int TranspositionTable::hashfull() const {
+    int used = 0, total = 0;
+    for (size_t i = 0; i < std::min<size_t>(250, table_.size()); ++i)
+        for (const TTEntry& e : table_[i].e) {
+            ++total;
+            if ((e.boundAge & 3) && (e.boundAge & 0xFC) == generation_) ++used;
+        }
+    return total ? used * 1000 / total : 0;
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+int reductions[64][64];
+
+struct ReductionInit {
+    ReductionInit() {
+        for (int d = 1; d < 64; ++d)
+            for (int m = 1; m < 64; ++m)
+                reductions[d][m] = int(0.5 + std::log(double(d)) * std::log(double(m)) / 2.1);
+    }
+} reductionInit;
+
+int scoreToTT(int s, int ply) {
+    if (s >= VALUE_MATE_IN_MAX) return s + ply;
+    if (s <= -VALUE_MATE_IN_MAX) return s - ply;
+    return s;
+}
+int scoreFromTT(int s, int ply, int rule50) {
+    if (s >= VALUE_MATE_IN_MAX) {
+        // A mate further away than the fifty-move counter allows is not reliable.
+        if (VALUE_MATE - s > 99 - rule50) return VALUE_MATE_IN_MAX - 1;
+        return s - ply;
+    }
+    if (s <= -VALUE_MATE_IN_MAX) {
+        if (VALUE_MATE + s > 99 - rule50) return -VALUE_MATE_IN_MAX + 1;
+        return s + ply;
+    }
+    return s;
+}
+
+uint64_t mix(uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+int mvvValue(int piece) {
+    return piece == NO_PIECE ? 0 : SeeValue[pieceType(piece)];
+}
+
+}  // namespace
+
+Searcher::Searcher() {
+    tt_.resize(32);
+    clearHash();
+}
+
+void Searcher::clearHash() {
+    tt_.clear();
+    std::memset(history_, 0, sizeof(history_));
+    std::memset(counter_, 0, sizeof(counter_));
+    std::memset(captureHistory_, 0, sizeof(captureHistory_));
+}
+
+int64_t Searcher::elapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start_)
+               .count() -
+           startOffsetMs_.load();
+}
+
+void Searcher::ponderHit() {
+    // The clock starts now: shift the start so time already spent pondering is free.
+    startOffsetMs_.store(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start_)
+                             .count());
+    pondering.store(false);
+}
+
+void Searcher::checkTime() {
+    if (nodeLimit_ && nodes_ >= nodeLimit_) stop.store(true);
+    if (pondering.load()) return;
+    if (useTime_ && elapsedMs() >= hardMs_) stop.store(true);
+    if (handicap_.active && handicap_.wallCapMs && elapsedMs() >= handicap_.wallCapMs)
+        stop.store(true);
+}
+
+bool Searcher::timeUp() {
+    if ((nodes_ & 1023) == 0) checkTime();
+    return stop.load(std::memory_order_relaxed);
+}
+
+bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
+    if (!handicap_.active || handicap_.blindBase <= 0.0) return false;
+    double p = handicap_.blindBase + handicap_.blindGrowth * (ply - 1);
+    if (ply == 0) p = handicap_.blindBase * 0.35;
+    // Big captures and checks are seen more often than quiet moves.
+    if (pos.isCapture(m))
+        p *= pos.pieceOn(moveTo(m)) != NO_PIECE && pieceType(pos.pieceOn(moveTo(m))) >= ROOK ? 0.35
+                                                                                             : 0.6;
+    p = std::min(p, 0.9);
+    uint64_t h = mix(pos.key() ^ (uint64_t(m) * 0x9E3779B97F4A7C15ULL) ^ handicap_.seed);
+    return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
+}
+
+int Searcher::staticEval(const Position& pos) {
+    int e = evaluate(pos);
+    if (handicap_.active && handicap_.evalNoise > 0) {
+        uint64_t h = mix(pos.key() ^ handicap_.seed);
+        e += int(h % uint64_t(2 * handicap_.evalNoise + 1)) - handicap_.evalNoise;
+    }
+    return e;
+}
+
+void Searcher::scoreMoves(const Position& pos, const Move* moves, int* scores, int n, Move ttMove,
+                          int ply) {
+    const Stack& ss = stack_[ply + 2];
+    Move prev = stack_[ply + 1].move;
+    Move counter = prev != MOVE_NONE ? counter_[stack_[ply + 1].piece][moveTo(prev)] : MOVE_NONE;
+    int us = pos.sideToMove();
+    for (int i = 0; i < n; ++i) {
+        Move m = moves[i];
+        int s;
+        if (m == ttMove) {
+            s = 1 << 30;
+        } else if (pos.isTactical(m)) {
+            int victim = moveKind(m) == EN_PASSANT ? PAWN
+                         : pos.pieceOn(moveTo(m)) == NO_PIECE
+                             ? KING  // a quiet queen promotion: treat it as a big gain
+                             : pieceType(pos.pieceOn(moveTo(m)));
+            int mover = pos.pieceOn(moveFrom(m));
+            int v = victim == KING ? 900 : SeeValue[victim];
+            s = v * 16 + captureHistory_[mover][moveTo(m)][victim == KING ? 0 : victim] / 32;
+            s += pos.seeGE(m, -20) ? (1 << 28) : -(1 << 20);
+        } else if (m == ss.killers[0]) {
+            s = (1 << 27) + 2;
+        } else if (m == ss.killers[1]) {
+            s = (1 << 27) + 1;
+        } else if (m == counter) {
+            s = 1 << 27;
+        } else {
+            s = history_[us][moveFrom(m)][moveTo(m)];
+            if (moveKind(m) == PROMOTION) s -= 1 << 20;
+        }
+        scores[i] = s;
+    }
+}
+
+void Searcher::updateQuietStats(const Position& pos, Move m, int ply, int bonus, const Move* quiets,
+                                int nq) {
+    Stack& ss = stack_[ply + 2];
+    if (ss.killers[0] != m) {
+        ss.killers[1] = ss.killers[0];
+        ss.killers[0] = m;
+    }
+    int us = pos.sideToMove();
+    auto apply = [&](Move x, int b) {
+        int& h = history_[us][moveFrom(x)][moveTo(x)];
+        h += b - h * std::abs(b) / 16384;
+    };
+    apply(m, bonus);
+    for (int i = 0; i < nq; ++i)
+        if (quiets[i] != m) apply(quiets[i], -bonus);
+    Move prev = stack_[ply + 1].move;
+    if (prev != MOVE_NONE) counter_[stack_[ply + 1].piece][moveTo(prev)] = m;
+}
+
+// ---------------------------------------------------------------- quiescence
+
+int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
+    ++nodes_;
+    if (timeUp()) return 0;
+    pvLen_[ply] = ply;
+    if (ply > selDepth_) selDepth_ = ply;
+    if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
+    bool inCheck = pos.inCheck();
+    if (ply >= MAX_PLY) return inCheck ? 0 : staticEval(pos);
+
+    bool found;
+    TTEntry* tte = tt_.probe(pos.key(), found);
+    Move ttMove = MOVE_NONE;
+    bool pvNode = beta - alpha > 1;
+    if (found) {
+        int ts = scoreFromTT(tte->score, ply, pos.rule50());
+        int b = tte->boundAge & 3;
+        if (!pvNode && ((b == BOUND_EXACT) || (b == BOUND_LOWER && ts >= beta) ||
+                        (b == BOUND_UPPER && ts <= alpha)))
+            return ts;
+        ttMove = tte->move;
+    }
+
+    int best = -VALUE_INF;
+    int standPat = 0;
+    if (!inCheck) {
+        standPat = found ? tte->eval : staticEval(pos);
+        if (standPat >= beta) return standPat;
+        if (standPat > alpha) alpha = standPat;
+        best = standPat;
+    }
+
+    MoveList list;
+    generate(pos, list, inCheck ? GEN_ALL : GEN_TACTICAL);
+    int scores[512];
+    if (ttMove != MOVE_NONE && !pos.isPseudoLegal(ttMove)) ttMove = MOVE_NONE;
+    scoreMoves(pos, list.moves, scores, list.size(), ttMove, ply);
+    Bitboard pinned = pos.blockers(pos.sideToMove());
+    int ksq = pos.kingSquare(pos.sideToMove());
+    int legalCount = 0;
+    Move bestMove = MOVE_NONE;
+    int origAlpha = alpha;
+    for (int i = 0; i < list.size(); ++i) {
+        int bi = i;
+        for (int j = i + 1; j < list.size(); ++j)
+            if (scores[j] > scores[bi]) bi = j;
+        std::swap(list.moves[i], list.moves[bi]);
+        std::swap(scores[i], scores[bi]);
+        Move m = list.moves[i];
+        int from = moveFrom(m);
+        if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
+            !pos.isLegal(m))
+            continue;
+        ++legalCount;
+        if (!inCheck) {
+            // Delta pruning and losing captures.
+            if (moveKind(m) != PROMOTION) {
+                int gain = mvvValue(pos.pieceOn(moveTo(m))) + (moveKind(m) == EN_PASSANT ? 100 : 0);
+                if (standPat + gain + 200 <= alpha) continue;
+            }
+            if (!pos.seeGE(m, 0)) continue;
+        }
+        if (handicap_.active && overlooked(pos, m, ply)) continue;
+        stack_[ply + 2].move = m;
+        stack_[ply + 2].piece = pos.pieceOn(from);
+        pos.makeMove(m);
+        int score = -qsearch(pos, -beta, -alpha, ply + 1);
+        pos.unmakeMove(m);
+        if (stop.load(std::memory_order_relaxed)) return 0;
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                bestMove = m;
+                alpha = score;
+                pv_[ply][ply] = m;
+                for (int k = ply + 1; k < pvLen_[ply + 1]; ++k) pv_[ply][k] = pv_[ply + 1][k];
+                pvLen_[ply] = pvLen_[ply + 1];
+                if (score >= beta) break;
+            }
+        }
+    }
+    if (inCheck && legalCount == 0) return -VALUE_MATE + ply;
+    int bound = best >= beta ? BOUND_LOWER : best > origAlpha ? BOUND_EXACT : BOUND_UPPER;
+    tt_.store(tte, pos.key(), scoreToTT(best, ply), inCheck ? 0 : standPat, 0, bound, bestMove);
+    return best;
+}
+
+// ---------------------------------------------------------------- main search
+
+int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, bool cutNode) {
+    bool pvNode = beta - alpha > 1;
+    bool root = ply == 0;
+    if (depth <= 0) return qsearch(pos, alpha, beta, ply);
+    ++nodes_;
+    pvLen_[ply] = ply;
+    if (ply > selDepth_) selDepth_ = ply;
+    if (timeUp()) return 0;
+    Stack& ss = stack_[ply + 2];
+    bool inCheck = pos.inCheck();
+
+    if (!root) {
+        if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
+        if (ply >= MAX_PLY - 4) return inCheck ? 0 : staticEval(pos);
+        // Mate distance pruning.
+        alpha = std::max(alpha, -VALUE_MATE + ply);
+        beta = std::min(beta, VALUE_MATE - ply - 1);
+        if (alpha >= beta) return alpha;
+    }
+
+    Move excluded = ss.excluded;
+    bool found = false;
+    TTEntry* tte = tt_.probe(pos.key() ^ (excluded ? mix(excluded) : 0), found);
+    Move ttMove = MOVE_NONE;
+    int ttScore = VALUE_NONE;
+    int ttBound = BOUND_NONE, ttDepth = -99;
+    if (found) {
+        ttMove = tte->move;
+        ttScore = scoreFromTT(tte->score, ply, pos.rule50());
+        ttBound = tte->boundAge & 3;
+        ttDepth = tte->depth;
+        if (!pvNode && ttDepth >= depth &&
+            ((ttBound == BOUND_EXACT) || (ttBound == BOUND_LOWER && ttScore >= beta) ||
+             (ttBound == BOUND_UPPER && ttScore <= alpha)))
+            return ttScore;
+    }
+    if (root && !rootMoves_.empty()) ttMove = rootMoves_[pvIndex_].move;
+    if (ttMove != MOVE_NONE && !pos.isPseudoLegal(ttMove)) ttMove = MOVE_NONE;
+
+    int eval;
+    if (inCheck) {
+        eval = ss.staticEval = VALUE_NONE;
+    } else {
+        eval = ss.staticEval = found ? tte->eval : staticEval(pos);
+        if (found && ttScore != VALUE_NONE &&
+            (ttBound == BOUND_EXACT || (ttBound == BOUND_LOWER && ttScore > eval) ||
+             (ttBound == BOUND_UPPER && ttScore < eval)))
+            eval = ttScore;
+    }
+    bool improving = !inCheck && ply >= 2 && stack_[ply].staticEval != VALUE_NONE &&
+                     ss.staticEval > stack_[ply].staticEval;
+    stack_[ply + 3].killers[0] = stack_[ply + 3].killers[1] = MOVE_NONE;
+    stack_[ply + 3].excluded = MOVE_NONE;
+
+    if (!pvNode && !inCheck && !excluded) {
+        // Reverse futility pruning.
+        if (depth <= 8 && eval - (improving ? 60 : 85) * depth >= beta &&
+            std::abs(beta) < VALUE_MATE_IN_MAX)
+            return eval;
+        // Razoring.
+        if (depth <= 3 && eval + 220 * depth < alpha) {
+            int v = qsearch(pos, alpha, alpha + 1, ply);
+            if (v <= alpha) return v;
+        }
+        // Null move.
+        if (depth >= 3 && eval >= beta && ss.staticEval >= beta - 20 &&
+            stack_[ply + 1].move != MOVE_NONE && pos.hasNonPawnMaterial(pos.sideToMove()) &&
+            std::abs(beta) < VALUE_MATE_IN_MAX) {
+            int R = 3 + depth / 4 + std::min(3, (eval - beta) / 200);
+            ss.move = MOVE_NONE;
+            ss.piece = 0;
+            pos.makeNullMove();
+            int v = -search(pos, -beta, -beta + 1, depth - R, ply + 1, !cutNode);
+            pos.unmakeNullMove();
+            if (stop.load(std::memory_order_relaxed)) return 0;
+            if (v >= beta) {
+                if (v >= VALUE_MATE_IN_MAX) v = beta;
+                if (depth < 12) return v;
+                int verify = search(pos, beta - 1, beta, depth - R, ply, false);
+                if (verify >= beta) return v;
+            }
+        }
+    }
+    // No hash move in a PV or cut node: search a little shallower.
+    if ((pvNode || cutNode) && depth >= 6 && ttMove == MOVE_NONE) depth -= 1;
+
+    MoveList list;
+    generate(pos, list, GEN_ALL);
+    int scores[512];
+    scoreMoves(pos, list.moves, scores, list.size(), ttMove, ply);
+    Bitboard pinned = pos.blockers(pos.sideToMove());
+    int ksq = pos.kingSquare(pos.sideToMove());
+
+    int best = -VALUE_INF;
+    Move bestMove = MOVE_NONE;
+    int origAlpha = alpha;
+    int moveCount = 0, legalSeen = 0;
+    Move quiets[64];
+    int nq = 0;
+    Move captures[32];
+    int nc = 0;
+    bool skipQuiets = false;
+    bool anyOverlooked = false;
+    Move fallback = MOVE_NONE;
+
+    for (int i = 0; i < list.size(); ++i) {
+        int bi = i;
+        for (int j = i + 1; j < list.size(); ++j)
+            if (scores[j] > scores[bi]) bi = j;
+        std::swap(list.moves[i], list.moves[bi]);
+        std::swap(scores[i], scores[bi]);
+        Move m = list.moves[i];
+        if (m == excluded) continue;
+        int from = moveFrom(m);
+        if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT ||
+             moveKind(m) == CASTLING) &&
+            !pos.isLegal(m))
+            continue;
+        if (root) {
+            // Only moves in the root list, and in MultiPV only those not yet placed.
+            bool listed = false;
+            for (size_t k = pvIndex_; k < rootMoves_.size(); ++k)
+                if (rootMoves_[k].move == m) listed = true;
+            if (!listed) continue;
+        }
+        ++legalSeen;
+        if (fallback == MOVE_NONE) fallback = m;
+        if (handicap_.active && overlooked(pos, m, ply)) {
+            anyOverlooked = true;
+            continue;
+        }
+        bool tactical = pos.isTactical(m);
+        bool quiet = !tactical;
+        if (quiet && skipQuiets) continue;
+        ++moveCount;
+
+        if (!root && best > -VALUE_MATE_IN_MAX && pos.hasNonPawnMaterial(pos.sideToMove())) {
+            if (quiet) {
+                // Late move pruning and futility.
+                if (moveCount >= (3 + depth * depth) / (improving ? 1 : 2) + 1 && depth <= 8) {
+                    skipQuiets = true;
+                    continue;
+                }
+                int lmrDepth = std::max(
+                    0, depth - 1 - reductions[std::min(depth, 63)][std::min(moveCount, 63)]);
+                if (!inCheck && lmrDepth <= 7 && ss.staticEval + 90 + 80 * lmrDepth <= alpha &&
+                    m != ss.killers[0]) {
+                    continue;
+                }
+                if (lmrDepth <= 7 && !pos.seeGE(m, -30 * lmrDepth * lmrDepth)) continue;
+            } else if (depth <= 7 && !pos.seeGE(m, -90 * depth)) {
+                continue;
+            }
+        }
+
+        int piece = pos.pieceOn(from);
+        ss.move = m;
+        ss.piece = piece;
+        pos.makeMove(m);
+        bool givesCheck = pos.inCheck();
+        int extension = 0;
+        if (givesCheck && ply < 2 * rootDepth_) extension = 1;
+        int newDepth = depth - 1 + extension;
+        int score;
+        if (moveCount == 1) {
+            score = -search(pos, -beta, -alpha, newDepth, ply + 1, !pvNode && !cutNode);
+        } else {
+            int r = 0;
+            if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) && (quiet || scores[i] < 0)) {
+                r = reductions[std::min(depth, 63)][std::min(moveCount, 63)];
+                if (pvNode) r -= 1;
+                if (cutNode) r += 1;
+                if (!improving) r += 1;
+                if (m == ss.killers[0] || m == ss.killers[1]) r -= 1;
+                if (givesCheck) r -= 1;
+                if (quiet)
+                    r -= std::clamp(history_[pos.sideToMove() ^ 1][from][moveTo(m)] / 6000, -2, 2);
+                r = std::clamp(r, 0, newDepth - 1);
+            }
+            score = -search(pos, -alpha - 1, -alpha, newDepth - r, ply + 1, true);
+            if (score > alpha && r > 0)
+                score = -search(pos, -alpha - 1, -alpha, newDepth, ply + 1, !cutNode);
+            if (score > alpha && score < beta && pvNode)
+                score = -search(pos, -beta, -alpha, newDepth, ply + 1, false);
+        }
+        pos.unmakeMove(m);
+        if (stop.load(std::memory_order_relaxed)) return 0;
+
+        if (root) {
+            for (auto& rm : rootMoves_) {
+                if (rm.move != m) continue;
+                if (moveCount == 1 || score > alpha) {
+                    rm.score = score;
+                    rm.pv.assign(1, m);
+                    for (int k = ply + 1; k < pvLen_[ply + 1]; ++k)
+                        rm.pv.push_back(pv_[ply + 1][k]);
+                } else {
+                    rm.score = -VALUE_INF;
+                }
+            }
+        }
+
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                bestMove = m;
+                pv_[ply][ply] = m;
+                for (int k = ply + 1; k < pvLen_[ply + 1]; ++k) pv_[ply][k] = pv_[ply + 1][k];
+                pvLen_[ply] = pvLen_[ply + 1];
+                if (score >= beta) {
+                    int bonus = std::min(depth * depth * 16, 1600);
+                    if (quiet) {
+                        updateQuietStats(pos, m, ply, bonus, quiets, nq);
+                    } else {
+                        int victim = pos.pieceOn(moveTo(m)) == NO_PIECE
+                                         ? 0
+                                         : pieceType(pos.pieceOn(moveTo(m)));
+                        int& h = captureHistory_[piece][moveTo(m)][victim];
+                        h += bonus - h * bonus / 16384;
+                    }
+                    for (int k = 0; k < nc; ++k) {
+                        Move c = captures[k];
+                        int v = pos.pieceOn(moveTo(c)) == NO_PIECE
+                                    ? 0
+                                    : pieceType(pos.pieceOn(moveTo(c)));
+                        int& h = captureHistory_[pos.pieceOn(moveFrom(c))][moveTo(c)][v];
+                        h -= bonus + h * bonus / 16384;
+                    }
+                    break;
+                }
+                alpha = score;
+            }
+        }
+        if (quiet && nq < 64) quiets[nq++] = m;
+        if (!quiet && nc < 32) captures[nc++] = m;
+    }
+
+    if (legalSeen == 0) {
+        if (excluded) return alpha;
+        return inCheck ? -VALUE_MATE + ply : 0;
+    }
+    if (moveCount == 0) {
+        // Every move pruned or overlooked: judge by the position as it stands.
+        if (anyOverlooked && root && fallback != MOVE_NONE) {
+            for (auto& rm : rootMoves_)
+                if (rm.move == fallback) {
+                    rm.score = inCheck ? 0 : ss.staticEval;
+                    rm.pv.assign(1, fallback);
+                }
+        }
+        return inCheck
+                   ? alpha
+                   : std::min(beta,
+                              std::max(alpha, ss.staticEval == VALUE_NONE ? alpha : ss.staticEval));
+    }
+    if (!excluded) {
+        int bound = best >= beta ? BOUND_LOWER : (pvNode && bestMove) ? BOUND_EXACT : BOUND_UPPER;
+        if (best <= origAlpha) bound = BOUND_UPPER;
+        tt_.store(tte, pos.key(), scoreToTT(best, ply),
+                  ss.staticEval == VALUE_NONE ? 0 : ss.staticEval, depth, bound, bestMove);
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- driver
+
+std::string Searcher::scoreText(int score) const {
+    if (score >= VALUE_MATE_IN_MAX) return "mate " + std::to_string((VALUE_MATE - score + 1) / 2);
+    if (score <= -VALUE_MATE_IN_MAX) return "mate " + std::to_string(-(VALUE_MATE + score) / 2);
+    return "cp " + std::to_string(score);
+}
+
+void Searcher::report(int depth, int64_t elapsed) {
+    if (silent_ || !out_) return;
+    int lines = std::min<int>(multiPV_, int(rootMoves_.size()));
+    for (int i = 0; i < lines; ++i) {
+        const RootMove& rm = rootMoves_[i];
+        int s = rm.score == -VALUE_INF ? rm.prevScore : rm.score;
+        if (s == -VALUE_INF) continue;
+        std::ostringstream line;
+        line << "info depth " << depth << " seldepth " << selDepth_ << " multipv " << (i + 1)
+             << " score " << scoreText(s) << " nodes " << nodes_ << " nps "
+             << (elapsed > 0 ? nodes_ * 1000 / uint64_t(elapsed) : nodes_) << " hashfull "
+             << tt_.hashfull() << " time " << elapsed << " pv";
+        for (Move m : rm.pv) line << ' ' << moveToUci(m);
+        out_(line.str());
+    }
+}
+
+SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) {
+    start_ = std::chrono::steady_clock::now();
+    startOffsetMs_.store(0);
+    Position pos = rootPos;
+    nodes_ = 0;
+    selDepth_ = 0;
+    tt_.newSearch();
+    std::memset(stack_, 0, sizeof(stack_));
+    for (auto& s : stack_) s.staticEval = VALUE_NONE;
+    // Age the history so the new search leans on fresh information.
+    for (auto& side : history_)
+        for (auto& row : side)
+            for (int& h : row) h /= 2;
+
+    SearchResult result;
+    rootMoves_.clear();
+    MoveList legal;
+    generateLegal(pos, legal);
+    for (Move m : legal) {
+        if (!limits.searchMoves.empty() &&
+            std::find(limits.searchMoves.begin(), limits.searchMoves.end(), m) ==
+                limits.searchMoves.end())
+            continue;
+        rootMoves_.push_back(RootMove{m, -VALUE_INF, -VALUE_INF, {m}});
+    }
+    if (rootMoves_.empty()) return result;
+
+    // Time budget.
+    int us = pos.sideToMove();
+    int64_t myTime = us == WHITE ? limits.wtime : limits.btime;
+    int64_t myInc = us == WHITE ? limits.winc : limits.binc;
+    useTime_ = false;
+    bool fixedTime = false;
+    if (limits.movetime > 0) {
+        fixedTime = true;
+        useTime_ = true;
+        softMs_ = hardMs_ = std::max<int64_t>(1, limits.movetime - moveOverhead_);
+    } else if (myTime >= 0 && !limits.infinite) {
+        useTime_ = true;
+        int mtg = limits.movestogo > 0 ? std::min(limits.movestogo, 40) : 32;
+        int64_t usable = std::max<int64_t>(1, myTime - moveOverhead_);
+        softMs_ = usable / mtg + myInc * 3 / 4;
+        hardMs_ = std::min(usable * 2 / 5 + myInc, softMs_ * 5);
+        if (limits.movestogo == 1) hardMs_ = std::min<int64_t>(usable * 4 / 5, usable);
+        softMs_ = std::min(softMs_, hardMs_);
+        hardMs_ = std::max<int64_t>(1, std::min(hardMs_, usable - 5));
+        softMs_ = std::max<int64_t>(1, std::min(softMs_, hardMs_));
+    }
+    nodeLimit_ = limits.nodes;
+    int maxDepth = limits.depth > 0 ? std::min(limits.depth, MAX_PLY - 8) : MAX_PLY - 8;
+    if (handicap_.active) {
+        maxDepth = std::min(maxDepth, std::max(1, handicap_.maxDepth));
+        if (handicap_.nodeBudget && (!nodeLimit_ || handicap_.nodeBudget < nodeLimit_))
+            nodeLimit_ = handicap_.nodeBudget;
+    }
+    pondering.store(limits.ponder);
+
+    int multi = std::min<int>(std::max(1, multiPV_), int(rootMoves_.size()));
+    Move lastBest = MOVE_NONE;
+    int stableIterations = 0;
+    int prevScore = 0;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        rootDepth_ = depth;
+        for (auto& rm : rootMoves_) rm.prevScore = rm.score;
+        bool aborted = false;
+        for (pvIndex_ = 0; pvIndex_ < multi; ++pvIndex_) {
+            selDepth_ = 0;
+            int alpha = -VALUE_INF, beta = VALUE_INF, delta = 18;
+            int prev = rootMoves_[pvIndex_].prevScore;
+            if (depth >= 5 && prev != -VALUE_INF && std::abs(prev) < VALUE_MATE_IN_MAX) {
+                alpha = std::max(prev - delta, -VALUE_INF);
+                beta = std::min(prev + delta, VALUE_INF);
+            }
+            while (true) {
+                int score = search(pos, alpha, beta, depth, 0, false);
+                if (stop.load()) break;
+                // Keep the list ordered: best first, unsearched moves after.
+                std::stable_sort(
+                    rootMoves_.begin() + pvIndex_, rootMoves_.end(),
+                    [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+                if (score <= alpha) {
+                    beta = (alpha + beta) / 2;
+                    alpha = std::max(score - delta, -VALUE_INF);
+                } else if (score >= beta) {
+                    beta = std::min(score + delta, VALUE_INF);
+                } else {
+                    break;
+                }
+                delta += delta / 2 + 5;
+                if (delta > 1200) {
+                    alpha = -VALUE_INF;
+                    beta = VALUE_INF;
+                }
+            }
+            std::stable_sort(
+                rootMoves_.begin(), rootMoves_.begin() + pvIndex_ + 1,
+                [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+            if (stop.load()) {
+                aborted = true;
+                break;
+            }
+        }
+        // A partly searched iteration still counts when its first move was searched.
+        if (aborted && rootMoves_[0].score == -VALUE_INF) {
+            for (auto& rm : rootMoves_) rm.score = rm.prevScore;
+            std::stable_sort(
+                rootMoves_.begin(), rootMoves_.end(),
+                [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+        }
+        if (aborted && depth > 1) break;
+        result.depth = depth;
+        int64_t elapsed = elapsedMs();
+        report(depth, elapsed);
+
+        int score = rootMoves_[0].score;
+        if (limits.mate > 0 && score >= VALUE_MATE - 2 * limits.mate) break;
+        if (rootMoves_[0].move == lastBest)
+            ++stableIterations;
+        else
+            stableIterations = 0;
+        lastBest = rootMoves_[0].move;
+        if (useTime_ && !fixedTime && !pondering.load() && depth >= 4) {
+            double factor = stableIterations >= 4 ? 0.5 : stableIterations >= 2 ? 0.75 : 1.2;
+            if (score < prevScore - 30) factor *= 1.5;
+            if (rootMoves_.size() == 1) factor = 0.05;
+            if (elapsed >= int64_t(double(softMs_) * factor)) break;
+        }
+        prevScore = score;
+        if (stop.load()) break;
+    }
+    result.best = rootMoves_[0].move;
+    if (rootMoves_[0].pv.size() > 1) result.ponder = rootMoves_[0].pv[1];
+    result.score = rootMoves_[0].score;
+    result.nodes = nodes_;
+    // Make sure the ponder move is legal after the best move.
+    if (result.ponder != MOVE_NONE) {
+        Position after = rootPos;
+        after.makeMove(result.best);
+        MoveList replies;
+        generateLegal(after, replies);
+        if (std::find(replies.begin(), replies.end(), result.ponder) == replies.end())
+            result.ponder = MOVE_NONE;
+    }
+    return result;
+}
+
+}  // namespace Opponent

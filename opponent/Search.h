@@ -1,0 +1,156 @@
+// Iterative-deepening alpha-beta search with a transposition table.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "opponent/Position.h"
+
+namespace Opponent {
+
+struct TTEntry {
+    uint32_t key32;
+    Move move;
+    int16_t score;
+    int16_t eval;
+    int8_t depth;
+    uint8_t boundAge;  // bits 0-1 bound, bits 2-7 generation
+};
+
+enum Bound : int { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
+
+class TranspositionTable {
+public:
+    void resize(size_t megabytes);
+    void clear();
+    void newSearch() { generation_ = uint8_t((generation_ + 4) & 0xFC); }
+    TTEntry* probe(Key key, bool& found);
+    void store(TTEntry* e, Key key, int score, int eval, int depth, int bound, Move m);
+    int hashfull() const;
+
+private:
+    static constexpr int BUCKET = 4;
+    struct Bucket {
+        TTEntry e[BUCKET];
+    };
+    std::vector<Bucket> table_;
+    uint8_t generation_ = 0;
+};
+
+struct SearchLimits {
+    int64_t wtime = -1, btime = -1, winc = 0, binc = 0;
+    int movestogo = 0;
+    int depth = 0;
+    uint64_t nodes = 0;
+    int mate = 0;
+    int64_t movetime = 0;
+    bool infinite = false;
+    bool ponder = false;
+    std::vector<Move> searchMoves;
+};
+
+// Weakening applied when playing at a limited strength.
+struct Handicap {
+    bool active = false;
+    uint64_t seed = 0;
+    int maxDepth = 64;
+    uint64_t nodeBudget = 0;   // 0: none
+    int64_t wallCapMs = 0;     // 0: none
+    int evalNoise = 0;         // centipawns, +-
+    double blindBase = 0.0;    // probability that a reply is overlooked at ply 1
+    double blindGrowth = 0.0;  // added per further ply
+    double randomMove = 0.0;   // probability of playing an arbitrary legal move
+};
+
+struct SearchResult {
+    Move best = MOVE_NONE;
+    Move ponder = MOVE_NONE;
+    int score = 0;
+    int depth = 0;
+    uint64_t nodes = 0;
+};
+
+class Searcher {
+public:
+    using Output = std::function<void(const std::string&)>;
+
+    Searcher();
+    void setHash(size_t mb) { tt_.resize(mb); }
+    void clearHash();
+    void setOutput(Output out) { out_ = std::move(out); }
+    void setMoveOverhead(int ms) { moveOverhead_ = ms; }
+    void setMultiPV(int n) { multiPV_ = n; }
+    void setHandicap(const Handicap& h) { handicap_ = h; }
+    void setSilent(bool s) { silent_ = s; }
+
+    // Runs to completion on the calling thread; `stop` ends it early.
+    SearchResult run(const Position& root, const SearchLimits& limits);
+
+    std::atomic<bool> stop{false};
+    // Set by ponderhit: the search may now stop on its own time.
+    std::atomic<bool> pondering{false};
+    void ponderHit();
+
+    uint64_t nodes() const { return nodes_; }
+
+private:
+    struct Stack {
+        Move killers[2];
+        int staticEval;
+        Move move;
+        int piece;
+        Move excluded;
+    };
+    struct RootMove {
+        Move move;
+        int score = -VALUE_INF;
+        int prevScore = -VALUE_INF;
+        std::vector<Move> pv;
+    };
+
+    int search(Position& pos, int alpha, int beta, int depth, int ply, bool cutNode);
+    int qsearch(Position& pos, int alpha, int beta, int ply);
+    int staticEval(const Position& pos);
+    bool timeUp();
+    void checkTime();
+    void scoreMoves(const Position& pos, const Move* moves, int* scores, int n, Move ttMove,
+                    int ply);
+    void updateQuietStats(const Position& pos, Move m, int ply, int bonus, const Move* quiets,
+                          int nq);
+    bool overlooked(const Position& pos, Move m, int ply) const;
+    void report(int depth, int64_t elapsed);
+    std::string scoreText(int score) const;
+    int64_t elapsedMs() const;
+
+    TranspositionTable tt_;
+    Output out_;
+    int moveOverhead_ = 30;
+    int multiPV_ = 1;
+    bool silent_ = false;
+    Handicap handicap_;
+
+    // Per search.
+    std::vector<RootMove> rootMoves_;
+    int pvIndex_ = 0;
+    int rootDepth_ = 0;
+    int selDepth_ = 0;
+    uint64_t nodes_ = 0;
+    uint64_t nodeLimit_ = 0;
+    int64_t softMs_ = 0, hardMs_ = 0;
+    bool useTime_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::atomic<int64_t> startOffsetMs_{0};
+    Move pv_[MAX_PLY + 1][MAX_PLY + 1];
+    int pvLen_[MAX_PLY + 1];
+    Stack stack_[MAX_PLY + 8];
+    int history_[2][64][64];
+    Move counter_[12][64];
+    int captureHistory_[12][64][6];
+};
+
+}  // namespace Opponent

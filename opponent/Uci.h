@@ -1,0 +1,65 @@
+// The UCI front end: reads commands, runs searches on a worker thread, writes replies.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "opponent/Position.h"
+#include "opponent/Search.h"
+
+namespace Opponent {
+
+class UciEngine {
+public:
+    using Output = std::function<void(const std::string&)>;
+
+    explicit UciEngine(Output out);
+    ~UciEngine();
+
+    // Handles one input line; returns false after "quit".
+    bool handleLine(std::string line);
+    // Stops any search and waits for its best move to be written.
+    void shutdown();
+    // End of input: lets a bounded search finish, stops an endless one.
+    void finishInput();
+    // Waits until the running search (if any) has written its best move.
+    void waitForSearch();
+
+    const Position& position() const { return pos_; }
+
+private:
+    void send(const std::string& line);
+    void cmdUci();
+    void cmdSetOption(const std::string& args);
+    void cmdPosition(const std::string& args);
+    void cmdGo(const std::string& args);
+    void cmdPerft(int depth);
+    void cmdBench();
+    void stopSearch();
+    void joinWorker();
+
+    Output out_;
+    std::mutex outMutex_;
+    Position pos_;
+    Searcher searcher_;
+    std::thread worker_;
+    std::mutex stateMutex_;
+    std::atomic<bool> endless_{false};
+    bool firstLine_ = true;
+
+    // Options.
+    int hashMb_ = 32;
+    bool ponder_ = false;
+    int multiPV_ = 1;
+    int moveOverhead_ = 30;
+    bool limitStrength_ = false;
+    int elo_;
+    uint64_t gameSeed_;
+    int gameCounter_ = 0;
+};
+
+}  // namespace Opponent
