@@ -1,0 +1,178 @@
+#include "match/MatchRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace MatchRules {
+
+std::string_view LevelName(int level) {
+    return kLevelNames[static_cast<std::size_t>(std::clamp(level, 1, 12) - 1)];
+}
+
+std::string_view ModeTitle(GameMode mode) {
+    if (mode < 0 || mode > 3) return kModeTitles[0];
+    return kModeTitles[static_cast<std::size_t>(mode)];
+}
+
+std::string_view ModeListName(GameMode mode) {
+    switch (mode) {
+        case CLASSIC:
+            return "basic";
+        case QUICK:
+            return "quick";
+        case UNLIMITED:
+            return "unlimited";
+        case BLIZT:
+            return "blitz";
+        default:
+            return "";
+    }
+}
+
+std::int32_t GetEloEndGame(std::int32_t eloPlayer, std::int32_t eloComp, float factor) {
+    float k = 10.0f;
+    if (eloPlayer < 1600) {
+        k = 25.0f;
+    } else if (eloPlayer <= 2000) {
+        k = 20.0f;
+    } else if (eloPlayer < 2400) {
+        k = 15.0f;
+    }
+    const float sum = static_cast<float>(eloPlayer) + static_cast<float>(eloComp);
+    const float expected = sum == 0.0f ? 0.5f : static_cast<float>(eloPlayer) / sum;
+    const float change = k * (factor - expected);
+    // nearbyint uses the default rounding mode: halves go to the even neighbour.
+    return static_cast<std::int32_t>(std::nearbyint(static_cast<double>(change)));
+}
+
+std::int32_t GetGoldEndGame(std::int32_t levelCOMP, std::mt19937& rng) {
+    std::uniform_int_distribution<std::int32_t> base(25, 49);
+    return base(rng) + 20 * levelCOMP;
+}
+
+std::int32_t GetLevelPlayerByElo(std::int32_t elo) {
+    static constexpr std::array<std::int32_t, 12> thresholds = {0,   100,  200,  350,  500,  700,
+                                                                900, 1150, 1400, 1700, 2000, 2500};
+    if (elo < 0) return 0;
+    std::int32_t level = 0;
+    for (std::size_t i = 0; i < thresholds.size(); ++i) {
+        if (elo >= thresholds[i]) level = static_cast<std::int32_t>(i + 1);
+    }
+    return level;
+}
+
+std::string ConvertNumToTime(double seconds) {
+    if (seconds > 10000.0) return "unlimited";
+    const long total = static_cast<long>(std::max(0.0, seconds));
+    const long hours = total / 3600;
+    const long minutes = (total % 3600) / 60;
+    const long secs = total % 60;
+    const std::string secText = (secs < 10 ? "0" : "") + std::to_string(secs);
+    if (hours == 0) return std::to_string(minutes) + ":" + secText;
+    return std::to_string(hours) + ":" + std::to_string(minutes) + ":" + secText;
+}
+
+std::string FormatMatchTime(double epochMilliseconds) {
+    const std::time_t t = static_cast<std::time_t>(epochMilliseconds / 1000.0);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return std::to_string(utc.tm_mon + 1) + "-" + std::to_string(utc.tm_mday) + "  " +
+           std::to_string(utc.tm_hour) + ":" + std::to_string(utc.tm_min);
+}
+
+std::string ConvertToFenStockfish(std::string_view boardText) {
+    std::string_view body = boardText;
+    if (!body.empty()) body.remove_suffix(1);
+    std::string out;
+    int spaces = 0;
+    for (char ch : body) {
+        if (ch == ' ') {
+            ++spaces;
+            continue;
+        }
+        if (spaces > 0) {
+            out += std::to_string(spaces);
+            spaces = 0;
+        }
+        out += ch == '\n' ? '/' : ch;
+    }
+    if (spaces > 0) out += std::to_string(spaces);
+    return out + " b KQkq - 0 1";
+}
+
+std::string GetPieceChar(int type) {
+    switch (type) {
+        case PAWN:
+            return "P";
+        case BISHOP:
+            return "B";
+        case KNIGHT:
+            return "N";
+        case ROCK:
+            return "R";
+        case QUEEN:
+            return "Q";
+        case KING:
+            return "K";
+        default:
+            return "";
+    }
+}
+
+int EnginePromotionCode(int type, PieceColor color) {
+    int code = 0;
+    switch (type) {
+        case QUEEN:
+            code = 2;
+            break;
+        case ROCK:
+            code = 3;
+            break;
+        case BISHOP:
+            code = 4;
+            break;
+        case KNIGHT:
+            code = 5;
+            break;
+        default:
+            return 0;
+    }
+    return color == BLACK ? code + 6 : code;
+}
+
+int PromotionTypeOfLetter(char letter) {
+    switch (letter) {
+        case 'b':
+        case 'B':
+            return BISHOP;
+        case 'n':
+        case 'N':
+            return KNIGHT;
+        case 'r':
+        case 'R':
+            return ROCK;
+        case 'q':
+        case 'Q':
+            return QUEEN;
+        default:
+            return 0;
+    }
+}
+
+int BoardIndexOfSquare(std::string_view name) {
+    if (name.size() < 2) return -1;
+    const char file = static_cast<char>(name[0] | 0x20);
+    const char rank = name[1];
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return -1;
+    return (file - 'a') + 8 * (rank - '1');
+}
+
+std::string SquareOfBoardIndex(int index) {
+    std::string s;
+    s += static_cast<char>('a' + index % 8);
+    s += static_cast<char>('1' + index / 8);
+    return s;
+}
+
+}  // namespace MatchRules
