@@ -1,0 +1,141 @@
+#pragma once
+// The computer player: drives one UCI engine process through a small state machine. Requests
+// arrive on the frame loop; the engine's replies are read and acted on by a monitor thread. Both
+// sides share the request and the engine state under one lock, which the monitor thread never
+// holds while it waits for a line.
+//
+// An engine that cannot be started, or that ends while a request is pending, is started again
+// and the request repeated; after kMaxRestarts failures in a row the listener hears
+// NotifyEngineFailed and the player stays without an engine until the next request.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/connection/UciEngine.h"
+#include "engine/logic/Position.h"
+#include "engine/logic/Stockfish_Move.h"
+
+namespace ChessEngine {
+
+enum class MainState : std::int32_t {
+    ReadOptions = 0,
+    WaitReady = 1,
+    Idle = 2,
+    Search = 3,
+    Ponder = 4,
+    StopSearch = 5,
+    Dead = 6,
+};
+
+const char* ToString(MainState state);
+
+struct LevelElo {
+    std::int32_t minElo = 0;
+    std::int32_t maxElo = 0;
+};
+
+struct SearchRequest {
+    std::int32_t searchId = 0;
+    std::int64_t startTime = 0;  // ms since the Unix epoch
+    std::int32_t moveTime = 0;
+    ChessLogic::Position prevPos;
+    std::vector<ChessLogic::Stockfish_Move> moves;
+    ChessLogic::Position currPos;
+    bool isSearch = false;
+    std::int32_t wTime = 0;
+    std::int32_t bTime = 0;
+    std::int32_t wInc = 0;
+    std::int32_t bInc = 0;
+    std::int32_t movesToGo = 0;
+    std::string engine;
+    std::int32_t strength = 0;
+    bool ponderEnabled = false;
+    std::optional<ChessLogic::Stockfish_Move> ponderMove;
+    std::optional<std::vector<ChessLogic::Stockfish_Move>> searchMoves;
+
+    // A request that only makes sure the engine runs.
+    static SearchRequest StartRequest(std::int32_t id, const std::string& engine);
+};
+
+class ISearchListener {
+public:
+    virtual ~ISearchListener() = default;
+    // The best move for request `id` as UCI text (empty when there is no legal move).
+    virtual void NotifySearchResult(std::int32_t id, const std::string& cmd,
+                                    std::optional<ChessLogic::Stockfish_Move> ponder) = 0;
+    virtual void NotifyEngineName(const std::string& name) = 0;
+    virtual void ReportEngineError(const std::string& message) = 0;
+    // The engine could not be started (or kept ending) despite the restarts.
+    virtual void NotifyEngineFailed(const std::string& message) = 0;
+};
+
+struct EngineState {
+    std::string Engine;
+    MainState State = MainState::Dead;
+    std::int32_t SearchId = -1;
+};
+
+class ComputerPlayer {
+public:
+    // Failed starts (or ends) in a row before the player gives up on the engine.
+    static constexpr int kMaxRestarts = 3;
+    // The first read of a round waits in effect without limit.
+    static constexpr int kFirstReadTimeoutMillis = 2000000000;
+
+    // Strength value -> Elo band, both ends included.
+    static const std::map<std::int32_t, LevelElo>& eloToStrength();
+    // The strength whose band holds `elo`, or -1.
+    static std::int32_t GetStrengthFromElo(std::int32_t elo);
+
+    explicit ComputerPlayer(ISearchListener* listener);
+    // Ends the engine and every monitor thread.
+    ~ComputerPlayer();
+    ComputerPlayer(const ComputerPlayer&) = delete;
+    ComputerPlayer& operator=(const ComputerPlayer&) = delete;
+
+    void QueueStartEngine(std::int32_t id, const std::string& engine);
+    void QueueSearchRequest(SearchRequest request);
+    bool StopSearch();
+    void ShutdownEngine();
+
+    // Set by the controller when a new game starts.
+    void SetNewGame(bool value);
+    // Id of the pending or running request, if any.
+    std::optional<std::int32_t> PendingRequestId() const;
+
+    EngineState GetEngineState() const;
+    std::string GetEngineName() const;
+
+private:
+    void KillOldEngine(const std::string& engine);
+    void ShutdownEngineLocked();
+    bool StopSearchLocked();
+    void HandleQueue();
+    void HandleIdleState();
+    void StartEngine();
+    void MonitorLoop(std::shared_ptr<IUciEngine> engine, std::stop_token stop);
+    void ProcessEngineOutput(const std::shared_ptr<IUciEngine>& engine, const std::string& line);
+    void EngineEnded(const std::shared_ptr<IUciEngine>& engine);
+    void ReportMove(const std::string& bestMove, const std::string& ponderMove);
+    void JoinRetired(std::vector<std::jthread>& threads);
+
+    ISearchListener* const listener;
+    mutable std::mutex mutex;
+    std::shared_ptr<IUciEngine> uciEngine;
+    bool newGame = false;
+    EngineState engineState;
+    std::optional<SearchRequest> searchRequest;
+    std::jthread engineMonitor;
+    std::vector<std::jthread> retiredMonitors;
+    std::string EngineName = "Computer";
+    int failedStarts = 0;
+};
+
+}  // namespace ChessEngine

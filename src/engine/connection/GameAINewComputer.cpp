@@ -1,0 +1,255 @@
+#include "engine/connection/GameAINewComputer.h"
+
+#include <chrono>
+
+#include "data/StaticData.h"
+#include "engine/connection/EngineLog.h"
+#include "engine/connection/UciEngine.h"
+#include "engine/logic/TextIO.h"
+
+using ChessEngine::LogError;
+using ChessEngine::LogWarning;
+using ChessLogic::GameMode;
+using ChessLogic::TextIO;
+
+GameAINewComputer* GameAINewComputer::instance = nullptr;
+
+namespace {
+// Guards `instance` for the engine's line reader, which runs on the monitor thread.
+std::mutex& InstanceMutex() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+GameAINewComputer::GameAINewComputer(IGameAIManager* manager) : gameAIManager(manager) {}
+
+GameAINewComputer::~GameAINewComputer() {
+    {
+        std::lock_guard lock(InstanceMutex());
+        if (instance == this) instance = nullptr;
+    }
+    ctrl.reset();  // ends the engine and its monitor thread before the fields they report into
+}
+
+void GameAINewComputer::Start() {
+    {
+        std::lock_guard lock(InstanceMutex());
+        instance = this;
+    }
+    ChessEngine::ExternalEngine::SetReadyOkObserver(&GameAINewComputer::MarkStockfishReadyOk);
+    StaticData::arenaMode = ArenaMode::NORMAL;
+}
+
+void GameAINewComputer::MarkStockfishReadyOk() {
+    std::lock_guard lock(InstanceMutex());
+    if (instance) instance->isStockfishReadyOk = true;
+}
+
+double GameAINewComputer::Now() const {
+    if (clock) return clock();
+    using namespace std::chrono;
+    return static_cast<double>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void GameAINewComputer::Update() {
+    std::deque<std::function<void()>> actions;
+    {
+        std::lock_guard lock(mutex);
+        actions.swap(runnables);
+    }
+    for (auto& action : actions) action();
+
+    std::string move;
+    int promote = 0;
+    bool handOver = false;
+    {
+        std::lock_guard lock(mutex);
+        if (ctrl && isStockfishReadyOk && !isGetAIMove && bestMove != oldMove) {
+            move = bestMove;
+            promote = promoteTo;
+            // Marked before the call: the match may ask for a new move from inside DoAIMove.
+            promoteTo = 0;
+            isGetAIMove = true;
+            handOver = true;
+        }
+    }
+    if (handOver) {
+        if (stockfishFirstMove) {
+            ctrl->MakeComputerMove(1, TextIO::MoveToUCIString(*stockfishFirstMove), std::nullopt);
+            stockfishFirstMove.reset();
+        }
+        if (gameAIManager) gameAIManager->DoAIMove(move, promote);
+    }
+
+    if (isWaitingComThinking && Now() - timeUserMove >= kHandOverMillis) {
+        isWaitingComThinking = false;
+        auto action = std::move(actionStockfishMove);
+        actionStockfishMove = nullptr;
+        if (action) action();
+    }
+}
+
+void GameAINewComputer::NewController(const std::string& startFen, std::int32_t mode) {
+    TextIO::START_POS_FEN = startFen;
+    auto previous = std::move(ctrl);
+    {
+        std::lock_guard lock(mutex);
+        // An answer for the previous game must not reach the new one.
+        isGetAIMove = true;
+        promoteTo = 0;
+    }
+    isWaitingComThinking = false;
+    actionStockfishMove = nullptr;
+    engineFailed = false;
+    ctrl = std::make_shared<ChessLogic::ChessController>(this);
+    ctrl->NewGame(GameMode(mode));
+    previous.reset();  // its engine process and monitor thread end here
+}
+
+void GameAINewComputer::StartEngineStockfish(const std::string& fen) {
+    std::string startFen;
+    std::int32_t mode;
+    if (isSetStartBoard) {
+        startFen = internationalFEN;
+        mode = idColorPlayer != 0 ? GameMode::PLAYER_WHITE : GameMode::PLAYER_BLACK;
+    } else if (fen.empty()) {
+        startFen = TextIO::START_POS_FEN_STANDARD;
+        mode = GameMode::PLAYER_WHITE;
+    } else {
+        startFen = ConvertToFenStockfish(fen);
+        mode = GameMode::PLAYER_BLACK;
+    }
+    NewController(startFen, mode);
+}
+
+void GameAINewComputer::StartEngineStockfishUndo(const std::optional<std::string>& fen) {
+    std::int32_t mode = ctrl ? ctrl->GetGameMode().modeNr : GameMode::PLAYER_WHITE;
+    NewController(fen ? *fen : std::string(TextIO::START_POS_FEN_STANDARD), mode);
+}
+
+void GameAINewComputer::MakeMove(int fromSquare, int toSquare, int promote) {
+    isWaitingComThinking = true;
+    timeUserMove = Now();
+    ChessLogic::Stockfish_Move move(fromSquare, toSquare, promote);
+    actionStockfishMove = [this, move] {
+        if (ctrl) ctrl->MakeHumanMove(move);
+    };
+}
+
+void GameAINewComputer::RequestMoveAgain() {
+    if (ctrl) ctrl->RequestSearchAgain();
+}
+
+std::string GameAINewComputer::ConvertToFenStockfish(const std::string& boardText) {
+    std::string text = boardText;
+    if (!text.empty()) text.pop_back();
+    std::string fen;
+    int spaces = 0;
+    for (char c : text) {
+        if (c == ' ') {
+            ++spaces;
+            continue;
+        }
+        if (spaces > 0) fen += std::to_string(spaces);
+        spaces = 0;
+        fen += c == '\n' ? '/' : c;
+    }
+    if (spaces > 0) fen += std::to_string(spaces);
+    return fen + " b KQkq - 0 1";
+}
+
+std::string GameAINewComputer::ConvertToFenGame(const std::string& fen) {
+    std::string board;
+    for (char c : fen.substr(0, fen.find(' '))) {
+        if (c >= '1' && c <= '9') {
+            board.append(static_cast<std::size_t>(c - '0'), ' ');
+        } else if (c == '/') {
+            board += '\n';
+        } else {
+            board += c;
+        }
+    }
+    return board;
+}
+
+void GameAINewComputer::SetFen(const std::string& fen) {
+    fenInGame = fen;
+    if (txtFen) txtFen(fen);
+}
+
+void GameAINewComputer::SetBestMove(const std::string& t) {
+    if (t.empty()) return;
+    std::string move = t;
+    if (move.find('-') == std::string::npos && move.size() >= 2) move.insert(2, "-");
+    int promote = 0;
+    if (move.size() > 5) {
+        switch (move.back()) {
+            case 'b':
+            case 'B':
+                promote = 1;
+                break;
+            case 'n':
+            case 'N':
+                promote = 2;
+                break;
+            case 'r':
+            case 'R':
+                promote = 3;
+                break;
+            case 'q':
+            case 'Q':
+                promote = 4;
+                break;
+            default:
+                promote = 0;
+                break;
+        }
+    }
+    std::lock_guard lock(mutex);
+    bestMove = move;
+    promoteTo = promote;
+    isGetAIMove = false;
+}
+
+std::string GameAINewComputer::BestMove() const {
+    std::lock_guard lock(mutex);
+    return bestMove;
+}
+
+int GameAINewComputer::PromoteTo() const {
+    std::lock_guard lock(mutex);
+    return promoteTo;
+}
+
+bool GameAINewComputer::IsGetAIMove() const {
+    std::lock_guard lock(mutex);
+    return isGetAIMove;
+}
+
+void GameAINewComputer::SetPosition(const ChessLogic::Position&) {}
+
+void GameAINewComputer::RunOnUIThread(std::function<void()> action) {
+    std::lock_guard lock(mutex);
+    runnables.push_back(std::move(action));
+}
+
+void GameAINewComputer::RequestPromotePiece() {
+    LogWarning("player move needs a promotion piece");
+}
+
+void GameAINewComputer::ReportInvalidMove(const ChessLogic::Stockfish_Move& move) {
+    LogWarning("player move not legal on the engine side: " + TextIO::MoveToUCIString(move));
+}
+
+void GameAINewComputer::MovePlayed(const ChessLogic::Position&,
+                                   const std::optional<ChessLogic::Stockfish_Move>&, bool) {}
+
+void GameAINewComputer::EngineFailed(const std::string& message) {
+    LogError("engine failed: " + message);
+    RunOnUIThread([this] {
+        engineFailed = true;
+        if (gameAIManager) gameAIManager->OnEngineFailed(kEngineFailedMessage);
+    });
+}

@@ -1,0 +1,182 @@
+#include "engine/connection/StockFishBridge.h"
+
+#include <thread>
+
+#include "engine/connection/EngineLog.h"
+#include "engine/connection/UciEngine.h"
+
+using ChessEngine::EngineProcess;
+using ChessEngine::ExternalEngine;
+
+StockFishBridge* StockFishBridge::instance = nullptr;
+
+std::mutex& StockFishBridge::InstanceMutex() {
+    static std::mutex m;
+    return m;
+}
+
+StockFishBridge::StockFishBridge() {
+    Awake();
+}
+
+StockFishBridge::~StockFishBridge() {
+    {
+        std::lock_guard lock(InstanceMutex());
+        if (instance == this) instance = nullptr;
+    }
+    firstEngine.reset();
+    ShutdownAll();
+}
+
+bool StockFishBridge::Awake() {
+    std::lock_guard lock(InstanceMutex());
+    if (instance && instance != this) {
+        duplicate = true;
+        return false;
+    }
+    instance = this;
+    return true;
+}
+
+void StockFishBridge::LoadEngine() {
+    if (duplicate) return;
+    {
+        std::lock_guard lock(processMutex);
+        sfBridgeJC = true;
+    }
+    firstEngine = std::static_pointer_cast<ExternalEngine>(
+        ChessEngine::UciEngine::GetEngine("texel", nullptr));
+}
+
+int StockFishBridge::NativeSFStartProcess(const std::string& filePath, ExternalEngine* owner,
+                                          std::string& error) {
+    std::lock_guard lock(processMutex);
+    if (!sfBridgeJC) {
+        error = "the engine bridge is not open";
+        return 0;
+    }
+    auto process = EngineProcess::Start(filePath, error);
+    if (!process) return 0;
+    int id = nextId++;
+    ChessEngine::LogInfo("engine started: " + filePath + " (pid " + std::to_string(process->Pid()) +
+                         ")");
+    processes[id] = Process{std::move(process), owner};
+    latestId = id;
+    return id;
+}
+
+void StockFishBridge::AddInputToQueued(int processId, const std::string& data) {
+    std::lock_guard lock(queueMutex);
+    queued.emplace_back(processId, data);
+}
+
+void StockFishBridge::NativeSFWriteLineToEngine(int processId, const std::string& data) {
+    std::lock_guard lock(processMutex);
+    if (!sfBridgeJC) return;
+    auto it = processes.find(processId);
+    if (it != processes.end()) it->second.process->WriteLine(data);
+}
+
+void StockFishBridge::NativeSFShutdown(int processId) {
+    std::lock_guard lock(processMutex);
+    auto it = processes.find(processId);
+    if (it == processes.end()) return;
+    it->second.process->BeginEnd();
+    ending.push_back(std::move(it->second.process));
+    processes.erase(it);
+}
+
+void StockFishBridge::ForgetOwner(ExternalEngine* owner) {
+    std::lock_guard lock(processMutex);
+    for (auto& [id, p] : processes) {
+        if (p.owner == owner) p.owner = nullptr;
+    }
+}
+
+void StockFishBridge::NativeSFEngineProcessOutput(const std::string& msg) {
+    ExternalEngine::WithLatest([&](ExternalEngine* engine) {
+        if (engine) engine->NativeEngineProcessOutput(msg);
+    });
+}
+
+void StockFishBridge::NativeSFEngineProcessError(const std::string& msg) {
+    ExternalEngine::WithLatest([&](ExternalEngine* engine) {
+        if (engine) engine->NativeEngineProcessError(msg);
+    });
+}
+
+void StockFishBridge::FixedUpdate() {
+    std::deque<std::pair<int, std::string>> lines;
+    {
+        std::lock_guard lock(queueMutex);
+        lines.swap(queued);
+    }
+    for (auto& [id, line] : lines) NativeSFWriteLineToEngine(id, line);
+}
+
+void StockFishBridge::Update() {
+    std::lock_guard lock(processMutex);
+    std::vector<std::string> out;
+    std::vector<std::string> errors;
+    for (auto it = processes.begin(); it != processes.end();) {
+        auto& [id, p] = *it;
+        out.clear();
+        errors.clear();
+        // Output goes only to the latest engine object; while its queue is full the process's
+        // output is left in the OS pipe, which holds the engine back instead of the frame loop.
+        std::size_t room = kMaxLinesPerFrame;
+        if (id == latestId) {
+            ExternalEngine::WithLatest([&](ExternalEngine* engine) {
+                if (engine && engine->Lines().IsFull()) room = 0;
+            });
+        }
+        bool alive = p.process->Poll(out, errors, room);
+        if (id == latestId) {
+            for (const auto& line : out) NativeSFEngineProcessOutput(line);
+        }
+        if (p.owner) {
+            for (const auto& e : errors) p.owner->NativeEngineProcessError(e);
+        }
+        if (!alive) {
+            std::string description;
+            if (!p.process->Exited(description)) description = "closed its output";
+            if (p.owner) p.owner->NativeEngineProcessEnded(description);
+            p.process->BeginEnd();
+            ending.push_back(std::move(p.process));
+            it = processes.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    for (auto it = ending.begin(); it != ending.end();) {
+        it = (*it)->FinishEnd() ? ending.erase(it) : it + 1;
+    }
+}
+
+void StockFishBridge::ShutdownAll() {
+    std::vector<std::unique_ptr<EngineProcess>> all;
+    {
+        std::lock_guard lock(processMutex);
+        for (auto& [id, p] : processes) all.push_back(std::move(p.process));
+        processes.clear();
+        for (auto& p : ending) all.push_back(std::move(p));
+        ending.clear();
+    }
+    for (auto& p : all) p->BeginEnd();
+    auto deadline = EngineProcess::Clock::now() + EngineProcess::kGrace;
+    for (;;) {
+        bool left = false;
+        for (auto& p : all) {
+            if (p && p->FinishEnd()) p.reset();
+            left = left || p;
+        }
+        if (!left || EngineProcess::Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    all.clear();  // the destructors kill what is left
+}
+
+std::size_t StockFishBridge::RunningProcessCount() const {
+    std::lock_guard lock(processMutex);
+    return processes.size() + ending.size();
+}

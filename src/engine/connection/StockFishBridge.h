@@ -1,0 +1,94 @@
+#pragma once
+// The engine bridge: the long-lived object that owns the engine child processes. Lines written
+// for an engine leave on the next fixed-rate tick, in the order written, from whichever thread
+// wrote them; output lines are delivered on the frame loop, without line ends, to the latest
+// engine object. A process that cannot be started or that ends is reported to the engine object
+// that started it. Every process is ended when the bridge goes (also an engine that ignores its
+// input: it is killed after a short grace period).
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/connection/EngineProcess.h"
+
+namespace ChessEngine {
+class ExternalEngine;
+}
+
+class StockFishBridge {
+public:
+    // The surviving bridge; null before the first is created and after it is destroyed.
+    static StockFishBridge* instance;
+    // Output lines handed to the engine object per process and frame at most.
+    static constexpr std::size_t kMaxLinesPerFrame = 2000;
+
+    StockFishBridge();
+    ~StockFishBridge();
+    StockFishBridge(const StockFishBridge&) = delete;
+    StockFishBridge& operator=(const StockFishBridge&) = delete;
+
+    // Creation: the first bridge becomes `instance`; a later one is a duplicate (returns false)
+    // and is to be destroyed.
+    bool Awake();
+    bool IsDuplicate() const { return duplicate; }
+    // Scene start: opens the bridge and builds a first engine object, so the latest engine object
+    // exists before any computer player does.
+    void LoadEngine();
+
+    // Starts the executable at `filePath` for `owner`. Returns the process id (> 0), or 0 with
+    // `error` set when it cannot be started or the bridge is not open.
+    int NativeSFStartProcess(const std::string& filePath, ChessEngine::ExternalEngine* owner,
+                             std::string& error);
+    // Queues a line for the process; it leaves on the next fixed-rate tick. Safe from any thread.
+    void AddInputToQueued(int processId, const std::string& data);
+    void NativeSFWriteLineToEngine(int processId, const std::string& data);
+    // Ends the process (without waiting for it).
+    void NativeSFShutdown(int processId);
+    // An engine object is going: nothing more is reported to it.
+    void ForgetOwner(ChessEngine::ExternalEngine* owner);
+
+    // Output and error text of the engine, handed to the latest engine object.
+    void NativeSFEngineProcessOutput(const std::string& msg);
+    void NativeSFEngineProcessError(const std::string& msg);
+
+    // Frame loop: the fixed-rate tick sends queued lines; every frame delivers output lines and
+    // notices ended processes.
+    void FixedUpdate();
+    void Update();
+    // Ends every process, waiting at most the grace period before killing.
+    void ShutdownAll();
+
+    std::size_t RunningProcessCount() const;
+    bool IsOpen() const { return sfBridgeJC; }
+
+    // Runs fn with the bridge instance (or null), keeping it alive meanwhile. Any thread.
+    template <typename Fn>
+    static void WithInstance(Fn&& fn) {
+        std::lock_guard lock(InstanceMutex());
+        fn(instance);
+    }
+
+private:
+    struct Process {
+        std::unique_ptr<ChessEngine::EngineProcess> process;
+        ChessEngine::ExternalEngine* owner = nullptr;
+    };
+    static std::mutex& InstanceMutex();
+
+    bool duplicate = false;
+    bool sfBridgeJC = false;  // the bridge is open
+    std::shared_ptr<ChessEngine::ExternalEngine> firstEngine;
+
+    mutable std::recursive_mutex processMutex;
+    std::map<int, Process> processes;
+    std::vector<std::unique_ptr<ChessEngine::EngineProcess>> ending;
+    int nextId = 1;
+    int latestId = 0;
+
+    std::mutex queueMutex;
+    std::deque<std::pair<int, std::string>> queued;
+};
