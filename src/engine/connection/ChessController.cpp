@@ -71,7 +71,7 @@ void ChessController::NewGame(GameMode mode) {
 }
 
 bool ChessController::HumansTurn() const {
-    return gameMode.HumansTurn(currPos.whiteMove);
+    return gameMode.HumansTurn(currPos.GetWhiteMove());
 }
 
 void ChessController::MakeHumanMove(const Stockfish_Move& move) {

@@ -229,7 +229,7 @@ void ComputerPlayer::HandleIdleState() {
     auto remaining = [&](std::int32_t clock) {
         return static_cast<std::int32_t>(std::max<std::int64_t>(1, clock - elapsed));
     };
-    if (sr.currPos.whiteMove) {
+    if (sr.currPos.GetWhiteMove()) {
         sr.wTime = remaining(sr.wTime);
     } else {
         sr.bTime = remaining(sr.bTime);

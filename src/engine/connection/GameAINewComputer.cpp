@@ -9,7 +9,6 @@
 
 using ChessEngine::LogError;
 using ChessEngine::LogWarning;
-using ChessLogic::GameMode;
 using ChessLogic::TextIO;
 
 GameAINewComputer* GameAINewComputer::instance = nullptr;
@@ -104,7 +103,7 @@ void GameAINewComputer::NewController(const std::string& startFen, std::int32_t 
     actionStockfishMove = nullptr;
     engineFailed = false;
     ctrl = std::make_shared<ChessLogic::ChessController>(this);
-    ctrl->NewGame(GameMode(mode));
+    ctrl->NewGame(ChessLogic::GameMode(mode));
     previous.reset();  // its engine process and monitor thread end here
 }
 
@@ -113,19 +112,20 @@ void GameAINewComputer::StartEngineStockfish(const std::string& fen) {
     std::int32_t mode;
     if (isSetStartBoard) {
         startFen = internationalFEN;
-        mode = idColorPlayer != 0 ? GameMode::PLAYER_WHITE : GameMode::PLAYER_BLACK;
+        mode = idColorPlayer != 0 ? ChessLogic::GameMode::PLAYER_WHITE
+                                  : ChessLogic::GameMode::PLAYER_BLACK;
     } else if (fen.empty()) {
         startFen = TextIO::START_POS_FEN_STANDARD;
-        mode = GameMode::PLAYER_WHITE;
+        mode = ChessLogic::GameMode::PLAYER_WHITE;
     } else {
         startFen = ConvertToFenStockfish(fen);
-        mode = GameMode::PLAYER_BLACK;
+        mode = ChessLogic::GameMode::PLAYER_BLACK;
     }
     NewController(startFen, mode);
 }
 
 void GameAINewComputer::StartEngineStockfishUndo(const std::optional<std::string>& fen) {
-    std::int32_t mode = ctrl ? ctrl->GetGameMode().modeNr : GameMode::PLAYER_WHITE;
+    std::int32_t mode = ctrl ? ctrl->GetGameMode().modeNr : ChessLogic::GameMode::PLAYER_WHITE;
     NewController(fen ? *fen : std::string(TextIO::START_POS_FEN_STANDARD), mode);
 }
 

@@ -63,6 +63,12 @@ bool LocalPipe::IsFull() const {
     return lines.size() > kMaxLines;
 }
 
+std::size_t LocalPipe::Room() const {
+    std::lock_guard lock(mutex);
+    if (closed || inputEnded) return 0;
+    return lines.size() > kMaxLines ? 0 : kMaxLines + 1 - lines.size();
+}
+
 std::size_t LocalPipe::Size() const {
     std::lock_guard lock(mutex);
     return lines.size();

@@ -39,6 +39,8 @@ public:
     bool IsClosed() const;
     // True while AddLine would have to wait.
     bool IsFull() const;
+    // Lines AddLine takes now without waiting.
+    std::size_t Room() const;
     std::size_t Size() const;
 
 private:

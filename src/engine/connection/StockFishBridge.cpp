@@ -1,5 +1,6 @@
 #include "engine/connection/StockFishBridge.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/connection/EngineLog.h"
@@ -127,7 +128,9 @@ void StockFishBridge::Update() {
         std::size_t room = kMaxLinesPerFrame;
         if (id == latestId) {
             ExternalEngine::WithLatest([&](ExternalEngine* engine) {
-                if (engine && engine->Lines().IsFull()) room = 0;
+                if (engine && !engine->Lines().IsClosed()) {
+                    room = std::min(room, engine->Lines().Room());
+                }
             });
         }
         bool alive = p.process->Poll(out, errors, room);
@@ -179,4 +182,15 @@ void StockFishBridge::ShutdownAll() {
 std::size_t StockFishBridge::RunningProcessCount() const {
     std::lock_guard lock(processMutex);
     return processes.size() + ending.size();
+}
+
+std::size_t StockFishBridge::QueuedLineCount() {
+    std::lock_guard lock(queueMutex);
+    return queued.size();
+}
+
+pid_t StockFishBridge::ProcessPid(int processId) const {
+    std::lock_guard lock(processMutex);
+    auto it = processes.find(processId);
+    return it == processes.end() ? -1 : it->second.process->Pid();
 }

@@ -63,6 +63,10 @@ public:
     void ShutdownAll();
 
     std::size_t RunningProcessCount() const;
+    // Lines waiting for the next fixed-rate tick.
+    std::size_t QueuedLineCount();
+    // Operating-system id of a running process (-1 when unknown).
+    pid_t ProcessPid(int processId) const;
     bool IsOpen() const { return sfBridgeJC; }
 
     // Runs fn with the bridge instance (or null), keeping it alive meanwhile. Any thread.

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "EngineTestSupport.h"
+#include "engine/connection/StockFishBridge.h"
+#include "engine/connection/UciEngine.h"
+
+using namespace ChessEngine;
+using EngineTest::PumpUntil;
+using EngineTest::ScriptedSetup;
+
+namespace {
+
+// An engine object that records what it would write.
+class RecordingEngine : public UciEngine {
+public:
+    std::vector<std::string> written;
+    std::optional<std::string> ReadLineFromEngine(int, std::stop_token) override { return {}; }
+    void WriteLineToEngine(const std::string& data) override { written.push_back(data); }
+
+protected:
+    void StartProcess() override {}
+};
+
+class BridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bridge = std::make_unique<StockFishBridge>();
+        bridge->LoadEngine();
+    }
+    void TearDown() override { bridge.reset(); }
+    void Frame() {
+        bridge->FixedUpdate();
+        bridge->Update();
+    }
+    std::shared_ptr<ExternalEngine> Scripted(std::vector<std::string>* errors = nullptr) {
+        return std::make_shared<ExternalEngine>(EngineTest::ScriptedEnginePath(),
+                                                [errors](const std::string& message) {
+                                                    if (errors) errors->push_back(message);
+                                                });
+    }
+    // Reads lines while the frame loop runs, until `count` lines or the end of the output.
+    std::vector<std::string> ReadLines(ExternalEngine& engine, std::size_t count) {
+        std::vector<std::string> lines;
+        bool ended = false;
+        PumpUntil([&] { Frame(); },
+                  [&] {
+                      for (;;) {
+                          auto line = engine.ReadLineFromEngine(1);
+                          if (!line) {
+                              ended = true;
+                              break;
+                          }
+                          if (line->empty()) break;
+                          lines.push_back(*line);
+                      }
+                      return ended || lines.size() >= count;
+                  });
+        return lines;
+    }
+    std::unique_ptr<StockFishBridge> bridge;
+};
+
+}  // namespace
+
+TEST(UciEngineOptions, OptionLines) {
+    RecordingEngine engine;
+    EXPECT_TRUE(engine.SetOption("Ponder", true));
+    EXPECT_TRUE(engine.SetOption("uci_limitstrength", "true"));
+    EXPECT_TRUE(engine.SetOption("uci_elo", 1200));
+    EXPECT_TRUE(engine.SetOption("strength", -1));
+    EXPECT_FALSE(engine.SetOption("Hash", ""));
+    EXPECT_FALSE(engine.SetOption("", "1"));
+    EXPECT_EQ(engine.written,
+              (std::vector<std::string>{
+                  "setoption name Ponder value true", "setoption name uci_limitstrength value true",
+                  "setoption name uci_elo value 1200", "setoption name strength value -1"}));
+}
+
+TEST(UciEngineNames, FactoryAndExecutableResolution) {
+    EXPECT_NE(dynamic_cast<InternalTexel*>(UciEngine::GetEngine("texel", nullptr).get()), nullptr);
+    EXPECT_NE(dynamic_cast<InternalStockFish*>(UciEngine::GetEngine("stockfish", nullptr).get()),
+              nullptr);
+    auto other =
+        std::dynamic_pointer_cast<ExternalEngine>(UciEngine::GetEngine("/opt/x/uci", nullptr));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->engineFileName, "/opt/x/uci");
+
+    EXPECT_EQ(
+        UciEngine::ResolveEnginePath("texel"),
+        (std::filesystem::path(UciEngine::ApplicationDirectory()) / "pawnwick-engine").string());
+    EXPECT_EQ(UciEngine::ResolveEnginePath("/opt/x/uci"), "/opt/x/uci");
+
+    // Stockfish: the PATH first, then Debian's games folder.
+    ScriptedSetup scratch("");
+    auto fake = scratch.dir / "stockfish";
+    std::filesystem::copy_file(EngineTest::ScriptedEnginePath(), fake);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", scratch.dir.c_str(), 1);
+    EXPECT_EQ(UciEngine::ResolveEnginePath("stockfish"), fake.string());
+    ::setenv("PATH", (scratch.dir / "none").c_str(), 1);
+    EXPECT_EQ(UciEngine::ResolveEnginePath("stockfish"), "/usr/games/stockfish");
+    ::setenv("PATH", oldPath.c_str(), 1);
+
+    UciEngine::SetEnginePath("texel", "/somewhere/else");
+    EXPECT_EQ(UciEngine::ResolveEnginePath("texel"), "/somewhere/else");
+    UciEngine::SetEnginePath("texel", "");
+    EXPECT_NE(UciEngine::ResolveEnginePath("texel"), "/somewhere/else");
+}
+
+TEST_F(BridgeTest, LinesLeaveOnTheFixedTickAndRepliesArriveWithoutLineEnds) {
+    ScriptedSetup setup("isready => readyok | @crlf info string crlf\n");
+    auto engine = Scripted();
+    engine->Initialize();
+    engine->WriteLineToEngine("");
+    engine->WriteLineToEngine("isready");
+    EXPECT_EQ(bridge->QueuedLineCount(), 1u);  // the empty line is not sent
+    bridge->Update();
+    EXPECT_EQ(bridge->QueuedLineCount(), 1u);  // only the fixed tick sends
+    bridge->FixedUpdate();
+    EXPECT_EQ(bridge->QueuedLineCount(), 0u);
+    EXPECT_EQ(ReadLines(*engine, 2), (std::vector<std::string>{"readyok", "info string crlf"}));
+    EXPECT_EQ(setup.Commands(), std::vector<std::string>{"isready"});
+}
+
+TEST_F(BridgeTest, WritesFromTwoThreadsKeepTheirOrder) {
+    ScriptedSetup setup("");
+    auto engine = Scripted();
+    engine->Initialize();
+    std::thread other([&] {
+        for (int i = 0; i < 200; ++i) engine->WriteLineToEngine("b" + std::to_string(i));
+    });
+    for (int i = 0; i < 200; ++i) {
+        engine->WriteLineToEngine("a" + std::to_string(i));
+        if (i % 20 == 0) bridge->FixedUpdate();  // ticks happen while both write
+    }
+    other.join();
+    ASSERT_TRUE(PumpUntil([&] { Frame(); }, [&] { return setup.Commands().size() >= 400; }));
+    int nextA = 0;
+    int nextB = 0;
+    for (const auto& line : setup.Commands()) {
+        if (line[0] == 'a') {
+            EXPECT_EQ(line, "a" + std::to_string(nextA++));
+        } else {
+            EXPECT_EQ(line, "b" + std::to_string(nextB++));
+        }
+    }
+    EXPECT_EQ(nextA, 200);
+    EXPECT_EQ(nextB, 200);
+}
+
+TEST(BridgeRouting, OutputGoesToTheLatestEngineObjectAndNotToAGoneReader) {
+    StockFishBridge bridge;  // not loaded: no engine object exists yet
+    bridge.NativeSFEngineProcessOutput("dropped, nobody to take it");
+    auto first = std::make_shared<ExternalEngine>("first", nullptr);
+    bridge.NativeSFEngineProcessOutput("to first");
+    auto second = std::make_shared<ExternalEngine>("second", nullptr);
+    bridge.NativeSFEngineProcessOutput("to second");
+    bridge.NativeSFEngineProcessOutput("");
+    EXPECT_EQ(first->Lines().Size(), 1u);
+    EXPECT_EQ(second->Lines().Size(), 1u);
+    EXPECT_EQ(second->ReadLineFromEngine(1), std::optional<std::string>("to second"));
+    second->ReaderGone();
+    bridge.NativeSFEngineProcessOutput("after the reader left");
+    EXPECT_EQ(second->Lines().Size(), 0u);
+}
+
+TEST_F(BridgeTest, EngineThatCannotStartReportsAndEndsItsOutput) {
+    std::vector<std::string> errors;
+    auto engine = std::make_shared<ExternalEngine>(
+        "/nonexistent/pawnwick-test-engine",
+        [&](const std::string& message) { errors.push_back(message); });
+    engine->Initialize();
+    EXPECT_TRUE(engine->processAlive);
+    EXPECT_EQ(engine->ReadLineFromEngine(0), std::nullopt);  // no wait forever
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/nonexistent/pawnwick-test-engine"), std::string::npos);
+}
+
+TEST_F(BridgeTest, CrashedEngineDeliversItsLastLinesThenEnds) {
+    ScriptedSetup setup("go => bestmove e2e4 | @crash\n");
+    std::vector<std::string> errors;
+    auto engine = Scripted(&errors);
+    engine->Initialize();
+    engine->WriteLineToEngine("go wtime 1 btime 1");
+    EXPECT_EQ(ReadLines(*engine, 99), std::vector<std::string>{"bestmove e2e4"});
+    EXPECT_EQ(engine->ReadLineFromEngine(0), std::nullopt);
+    EXPECT_EQ(bridge->RunningProcessCount(), 0u);
+}
+
+TEST_F(BridgeTest, ShutDownEndsAnEngineThatIgnoresInputAndTermination) {
+    ScriptedSetup setup("@start => @ignoreterm | @sleep 100000\n");
+    auto engine = Scripted();
+    engine->Initialize();
+    pid_t pid = bridge->ProcessPid(engine->ProcessId());
+    ASSERT_GT(pid, 0);
+    engine->ShutDown();
+    ASSERT_TRUE(PumpUntil([&] { Frame(); }, [&] { return bridge->RunningProcessCount() == 0; }));
+    EXPECT_TRUE(EngineTest::ProcessGone(pid));
+}
+
+TEST_F(BridgeTest, DroppedEngineObjectAndClosingBridgeLeaveNoProcess) {
+    ScriptedSetup setup("@start => @ignoreterm | @sleep 100000\n");
+    std::vector<pid_t> pids;
+    {
+        auto dropped = Scripted();
+        dropped->Initialize();
+        pids.push_back(bridge->ProcessPid(dropped->ProcessId()));
+    }
+    std::vector<std::shared_ptr<ExternalEngine>> kept;
+    for (int i = 0; i < 3; ++i) {
+        kept.push_back(Scripted());
+        kept.back()->Initialize();
+        pids.push_back(bridge->ProcessPid(kept.back()->ProcessId()));
+    }
+    for (pid_t pid : pids) ASSERT_GT(pid, 0);
+    bridge.reset();  // program exit
+    for (pid_t pid : pids) EXPECT_TRUE(EngineTest::ProcessGone(pid)) << pid;
+}
+
+// The engine prints far more than the queue holds while nobody reads: the frame loop goes on,
+// the queue stays bounded, and the reader later gets every line in order.
+TEST_F(BridgeTest, FloodWithSlowReaderStaysBoundedAndLosesNothing) {
+    ScriptedSetup setup("go => @flood 25000 info depth 1 | bestmove a2a3\n");
+    auto engine = Scripted();
+    engine->Initialize();
+    engine->WriteLineToEngine("go");
+    ASSERT_TRUE(PumpUntil([&] { Frame(); }, [&] { return engine->Lines().IsFull(); }));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(engine->Lines().Size(), LocalPipe::kMaxLines + 1);
+    auto lines = ReadLines(*engine, 25001);
+    ASSERT_EQ(lines.size(), 25001u);
+    EXPECT_EQ(lines.front(), "info depth 1");
+    EXPECT_EQ(lines.back(), "bestmove a2a3");
+}
