@@ -1,0 +1,307 @@
+#include "scenes/Scenes.h"
+
+#include <QCoreApplication>
+#include <QVariantMap>
+#include <random>
+
+#include "AppShell.h"
+#include "GameController.h"
+#include "Sound.h"
+#include "data/StaticData.h"
+#include "platform/FrameLoop.h"
+#include "platform/Routine.h"
+
+namespace {
+
+void RecordAndLoad(Platform::SceneManager& scenes, const std::string& name) {
+    if (GameController::Instance) GameController::Instance->ChangeScene(name);
+    scenes.LoadScene(name);
+}
+
+const UserData::Data* Record() {
+    return StaticData::userData ? &StaticData::userData->data : nullptr;
+}
+
+}  // namespace
+
+QString ModeTitle(int mode) {
+    switch (mode) {
+        case CLASSIC: return QStringLiteral("Basic");
+        case QUICK: return QStringLiteral("Quick");
+        case UNLIMITED: return QStringLiteral("Unlimited");
+        case BLIZT: return QStringLiteral("Blitz");
+        default: return {};
+    }
+}
+
+int DrawComputerElo(int level) {
+    struct Band {
+        int lower, upper;
+    };
+    static constexpr Band bands[12] = {{0, 0},       {0, 99},      {100, 199},   {200, 349},
+                                       {350, 499},   {500, 699},   {700, 899},   {900, 1149},
+                                       {1150, 1399}, {1400, 1699}, {1700, 1999}, {2000, 2600}};
+    const Band band = bands[std::clamp(level, 1, 12) - 1];
+    if (band.upper <= band.lower) return band.lower;
+    static std::mt19937 rng(std::random_device{}());
+    return std::uniform_int_distribution<int>(band.lower, band.upper - 1)(rng);
+}
+
+// ---- title screen ---------------------------------------------------------------------------
+
+void LoginController::Awake() {
+    setName("LoginController");
+    instance = this;
+}
+
+void LoginController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LoginController::OnClickPlayNow() {
+    Sound::PlaySfx("sfx_playnow");
+    RecordAndLoad(scenes_, "UI");
+}
+
+QString LoginView::version() const { return QCoreApplication::applicationVersion(); }
+
+// ---- splash ---------------------------------------------------------------------------------
+
+void SplashSequence::Awake() {
+    setName("LoadScene");
+    loop().setTargetFrameRate(60);
+}
+
+void SplashSequence::Start() { StartRoutine([this] { return Run(); }, "splash"); }
+
+Platform::Routine SplashSequence::Run() {
+    const double started = loop().clock().time();
+    co_await Platform::WaitForSeconds(1.0);
+    auto load = scenes_.LoadSceneAsync(sceneToLoad_);
+    if (!load) co_return;
+    load->setAllowSceneActivation(false);
+    while (load->progress() < 0.9f) {
+        progress_ = 0.5 * load->progress();
+        co_await Platform::NextFrame();
+    }
+    // The bar fills over the rest of the wait, so it never sits still.
+    while (loop().clock().time() - started <= waitTime_) {
+        const double t = (loop().clock().time() - started - 1.0) / std::max(0.01, waitTime_ - 1.0);
+        progress_ = std::clamp(0.45 + 0.55 * t, 0.0, 1.0);
+        co_await Platform::NextFrame();
+    }
+    progress_ = 1.0;
+    if (GameController::Instance) GameController::Instance->ChangeScene(sceneToLoad_);
+    load->setAllowSceneActivation(true);
+}
+
+void SplashView::setProgress(double p) {
+    if (p == progress_) return;
+    progress_ = p;
+    emit progressChanged();
+}
+
+namespace {
+// Copies the splash's progress into its view each frame.
+class SplashBinder : public Platform::SceneObject {
+public:
+    SplashBinder(SplashSequence& sequence, SplashView& view) : sequence_(sequence), view_(&view) {}
+    void LateUpdate() override {
+        if (view_) view_->setProgress(sequence_.progress());
+    }
+
+private:
+    SplashSequence& sequence_;
+    QPointer<SplashView> view_;
+};
+}  // namespace
+
+// ---- main menu ------------------------------------------------------------------------------
+
+MainMenuView::MainMenuView(Platform::SceneManager& scenes, AppShell& shell)
+    : scenes_(scenes), shell_(shell) {}
+
+QString MainMenuView::playerName() const {
+    const auto* r = Record();
+    return r ? QString::fromStdString(r->displayName) : QStringLiteral("Player");
+}
+
+QString MainMenuView::eloText() const {
+    const auto* r = Record();
+    return QStringLiteral("Elo  ") + QString::number(r ? r->elo : 0);
+}
+
+QString MainMenuView::gold() const {
+    const auto* r = Record();
+    return QString::number(r ? r->gold : 0);
+}
+
+int MainMenuView::background() const { return Record() ? Record()->background : 0; }
+int MainMenuView::board() const { return Record() ? Record()->board : 0; }
+int MainMenuView::pieceSet() const { return Record() ? Record()->chess : 0; }
+int MainMenuView::gameMode() const { return StaticData::gameMode; }
+
+void MainMenuView::play() {
+    Sound::PlaySfx("sfx_playnow");
+    StaticData::indexStreng = DrawComputerElo(StaticData::idLevelCOM);
+    RecordAndLoad(scenes_, "PlayAIScene");
+}
+
+void MainMenuView::chooseMode(int mode) {
+    Sound::PlaySfx("sfx_click");
+    if (mode < CLASSIC || mode > BLIZT) return;
+    StaticData::gameMode = static_cast<GameMode>(mode);
+    emit modeChanged();
+}
+
+void MainMenuView::pressMenuButton(const QString& name) {
+    Sound::PlaySfx("sfx_click");
+    if (name == QLatin1String("HistoryBtn")) {
+        RecordAndLoad(scenes_, "History");
+        return;
+    }
+    static const QMap<QString, QString> titles = {{QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
+                                                  {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
+                                                  {QStringLiteral("QuestBtn"), QStringLiteral("Quests")},
+                                                  {QStringLiteral("SettingBtn"), QStringLiteral("Settings")}};
+    ShowNotice(titles.value(name, name), QStringLiteral("Opening soon."));
+}
+
+void MainMenuView::ShowNotice(const QString& title, const QString& text) {
+    noticeTitle_ = title;
+    noticeText_ = text;
+    noticeShown_ = true;
+    emit popupsChanged();
+}
+
+void MainMenuView::closeNotice() {
+    Sound::PlaySfx("sfx_click");
+    noticeShown_ = false;
+    emit popupsChanged();
+}
+
+void MainMenuView::quitGame() {
+    Sound::PlaySfx("sfx_click");
+    shell_.Quit();
+}
+
+void MainMenuView::cancelQuit() {
+    Sound::PlaySfx("sfx_click");
+    quitShown_ = false;
+    emit popupsChanged();
+}
+
+void MainMenuView::BackDevice() {
+    if (noticeShown_) {
+        closeNotice();
+    } else if (quitShown_) {
+        cancelQuit();
+    } else {
+        Sound::PlaySfx("sfx_click");
+        quitShown_ = true;
+        emit popupsChanged();
+    }
+}
+
+namespace {
+// Starts the menu music at the stored volumes when the menu opens.
+class MenuMusic : public Platform::SceneObject {
+public:
+    void Start() override {
+        if (StaticData::gameSetting) {
+            Sound::SetVolumes(StaticData::gameSetting->data.bgVolume, StaticData::gameSetting->data.seVolume);
+        }
+        Sound::PlayBgm("chessoffline_bgm_menu1_10");
+    }
+};
+}  // namespace
+
+// ---- history --------------------------------------------------------------------------------
+
+QVariantList HistoryView::modes() const {
+    QVariantList list;
+    const auto* r = Record();
+    auto add = [&](int mode, std::size_t games) {
+        QVariantMap m;
+        m[QStringLiteral("mode")] = mode;
+        m[QStringLiteral("title")] = ModeTitle(mode);
+        m[QStringLiteral("summary")] = games == 0 ? QStringLiteral("No games yet")
+                                      : games == 1 ? QStringLiteral("1 game")
+                                                   : QStringLiteral("%1 games").arg(games);
+        list.push_back(m);
+    };
+    add(CLASSIC, r ? r->history.basic.size() : 0);
+    add(QUICK, r ? r->history.quick.size() : 0);
+    add(BLIZT, r ? r->history.blitz.size() : 0);
+    add(UNLIMITED, r ? r->history.unlimited.size() : 0);
+    return list;
+}
+
+void HistoryView::back() {
+    Sound::PlaySfx("sfx_click");
+    RecordAndLoad(scenes_, "UI");
+}
+
+// ---- game scene stand-in --------------------------------------------------------------------
+
+int PlayPlaceholderView::level() const { return std::clamp(StaticData::idLevelCOM, 1, 12); }
+QString PlayPlaceholderView::comTitle() const { return QStringLiteral("COMP LEVEL %1").arg(level()); }
+QString PlayPlaceholderView::comElo() const { return QStringLiteral("Elo %1").arg(StaticData::indexStreng); }
+int PlayPlaceholderView::mode() const { return StaticData::gameMode; }
+QString PlayPlaceholderView::modeTitle() const { return ModeTitle(StaticData::gameMode) + QStringLiteral(" game"); }
+QString PlayPlaceholderView::playerName() const {
+    return Record() ? QString::fromStdString(Record()->displayName) : QStringLiteral("Player");
+}
+int PlayPlaceholderView::background() const { return Record() ? Record()->background : 0; }
+int PlayPlaceholderView::board() const { return Record() ? Record()->board : 0; }
+int PlayPlaceholderView::pieceSet() const { return Record() ? Record()->chess : 0; }
+
+void PlayPlaceholderView::back() {
+    Sound::PlaySfx("sfx_click");
+    RecordAndLoad(scenes_, "UI");
+}
+
+// ---- builders -------------------------------------------------------------------------------
+
+QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
+    auto& sequence = scene.Add<SplashSequence>(shell.scenes(), "LoginScene", 2.0);
+    auto* view = new SplashView;
+    scene.Add<SplashBinder>(sequence, *view);
+    return view;
+}
+
+QObject* BuildLoginScene(Platform::SceneContext& scene, AppShell& shell) {
+    auto& controller = scene.Add<LoginController>(shell.scenes());
+    return new LoginView(controller);
+}
+
+QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
+    auto* view = new MainMenuView(shell.scenes(), shell);
+    scene.Add<MenuMusic>();
+    if (GameController::Instance) {
+        QPointer<MainMenuView> guard(view);
+        GameController::Instance->SetBackHandler("UI", [guard] {
+            if (guard) guard->BackDevice();
+        });
+    }
+    return view;
+}
+
+QObject* BuildPlayPlaceholderScene(Platform::SceneContext& scene, AppShell& shell) {
+    (void)scene;
+    auto* view = new PlayPlaceholderView(shell.scenes());
+    const bool fast = StaticData::gameMode == QUICK || StaticData::gameMode == BLIZT;
+    Sound::PlayBgm(fast ? "chessoffline_bgm_quick1_10" : "chessoffline_bgm_basic1_10");
+    if (GameController::Instance) {
+        QPointer<PlayPlaceholderView> guard(view);
+        GameController::Instance->SetBackHandler("PlayAIScene", [guard] {
+            if (guard) guard->back();
+        });
+    }
+    return view;
+}
+
+QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell) {
+    (void)scene;
+    return new HistoryView(shell.scenes());
+}
