@@ -324,7 +324,8 @@ void GameAIManager::DoAIMove(const std::string& bestMove, int promoteTo) {
         if (computerToMove && std::find(legal.begin(), legal.end(), parsed) != legal.end()) {
             move = parsed;
         }
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
+        // Unreadable text: treated like an illegal move below.
     }
     if (!move) {
         ++engineFailures;

@@ -1,0 +1,243 @@
+// Result panels, rating and gold, level popup, filing, the rate prompt, surrender and pause.
+#include "MatchTestSupport.h"
+
+namespace {
+UserData::Data& Player() { return StaticData::userData->data; }
+}  // namespace
+
+class ResultFixture : public MatchFixture {
+protected:
+    void Finish(GameResult result) {
+        match->showResult(result);
+    }
+};
+
+TEST_F(ResultFixture, RatingChangesAndPanelTexts) {
+    struct Case {
+        const char* name;
+        int elo, comp;
+        GameResult result;
+        int eloAfter;
+        const char* txtElo;
+    } cases[] = {
+        {"loss floored at 100", 105, 114, LOSE, 100, "-5"},
+        {"loss at the floor reads -0", 100, 1200, LOSE, 100, "-0"},
+        {"below the floor is lifted", 95, 1200, LOSE, 100, "+5"},
+        {"even draw", 1200, 1200, DRAW, 1200, "+0"},
+        {"even loss", 1200, 1200, LOSE, 1188, "-12"},
+        {"even win", 1200, 1200, WIN, 1212, "+12"},
+        {"win against strength 0", 500, 0, WIN, 500, "+0"},
+        {"both ratings 0", 0, 0, WIN, 12, "+12"},
+    };
+    for (const auto& c : cases) {
+        StartAs(WHITE);
+        Player().elo = c.elo;
+        StaticData::indexStreng = c.comp;
+        Finish(c.result);
+        EXPECT_EQ(Player().elo, c.eloAfter) << c.name;
+        const GameResultPanel& panel = c.result == WIN    ? match->winPanel
+                                       : c.result == DRAW ? match->drawPanel
+                                                          : match->losePanel;
+        EXPECT_TRUE(panel.open) << c.name;
+        EXPECT_EQ(panel.txtELO, c.txtElo) << c.name;
+        EXPECT_EQ(match->historyMatch.elo, c.eloAfter - c.elo) << c.name;
+        EXPECT_FALSE(match->panelControll);
+    }
+}
+
+TEST_F(ResultFixture, GoldForAWinByLevelAndCounters) {
+    for (int level : {1, 8, 12}) {
+        StaticData::idLevelCOM = level;
+        StartAs(WHITE);
+        const auto before = Player().statistic;
+        const int goldBefore = Player().gold;
+        Finish(WIN);
+        const int gold = Player().gold - goldBefore;
+        EXPECT_GE(gold, 25 + 20 * level);
+        EXPECT_LE(gold, 49 + 20 * level);
+        EXPECT_EQ(match->winPanel.txtGold, "+" + std::to_string(gold));
+        EXPECT_EQ(match->historyMatch.gold, gold);
+        const auto& s = Player().statistic;
+        EXPECT_EQ(s.match_id, before.match_id + 1);
+        EXPECT_EQ(s.winRandom, before.winRandom + 1);
+        EXPECT_EQ(s.winBasic, before.winBasic + 1);
+        EXPECT_EQ(s.basic.win, before.basic.win + 1);
+        EXPECT_EQ(s.current_level, before.current_level + 1);
+        // Only levels 1..6 have counters of their own.
+        EXPECT_EQ(s.match_level1 - before.match_level1, level == 1 ? 1 : 0);
+        EXPECT_EQ(s.winComLevel1 - before.winComLevel1, level == 1 ? 1 : 0);
+        EXPECT_EQ(s.basic_win_level1 - before.basic_win_level1, level == 1 ? 1 : 0);
+    }
+    EXPECT_NE(std::find(rec.events.begin(), rec.events.end(), "level_up resultMatch=Win"),
+              rec.events.end());
+}
+
+TEST_F(ResultFixture, LevelPopupOnCrossingAThreshold) {
+    struct Case {
+        int elo, comp;
+        GameResult result;
+        bool open;
+        const char* title;
+        const char* name;
+        const char* sound;
+    } cases[] = {
+        {890, 2000, WIN, true, "LEVEL UP !", "Expert", "sfx_rankup"},
+        {905, 900, LOSE, true, "LEVEL DOWN !", "Bishop", "sfx_rankdown"},
+        {895, 3000, DRAW, true, "LEVEL UP !", "Expert", "sfx_rankup"},
+        {950, 950, WIN, false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        StartAs(WHITE);
+        Player().elo = c.elo;
+        StaticData::indexStreng = c.comp;
+        Finish(c.result);
+        EXPECT_EQ(match->popupLevelUp.open, c.open) << c.elo;
+        if (!c.open) continue;
+        EXPECT_EQ(match->popupLevelUp.txtTitle, c.title);
+        EXPECT_EQ(match->popupLevelUp.txtNameLevelUp, c.name);
+        EXPECT_EQ(rec.count(c.sound), 1);
+        EXPECT_TRUE(match->popupLevelUp.lightTurning);
+        match->BackDevice();  // the device key presses its OK
+        EXPECT_FALSE(match->popupLevelUp.open);
+        EXPECT_FALSE(match->popupLevelUp.lightTurning);
+    }
+}
+
+TEST_F(ResultFixture, DoublingTheRewardAfterAVideo) {
+    StartAs(WHITE);
+    rec.rewardedReady = true;
+    Player().elo = 1200;
+    Finish(WIN);
+    const int gold = match->winPanel.rewardGold;
+    const int goldAfterWin = Player().gold;
+    match->OnClickX2Reward();
+    EXPECT_EQ(match->winPanel.txtGold, "+" + std::to_string(2 * gold));
+    EXPECT_EQ(match->winPanel.txtELO, "+24");
+    EXPECT_EQ(Player().gold, goldAfterWin + gold);
+    EXPECT_EQ(Player().elo, 1224);
+    EXPECT_FALSE(match->winPanel.btVideoAdsVisible);
+    EXPECT_TRUE(match->winPanel.mainMenuCentred);
+    EXPECT_TRUE(match->isShowAds);
+    EXPECT_EQ(match->historyMatch.gold, gold) << "the history keeps the single amount";
+
+    // Without a video: a notice, nothing else.
+    StartAs(WHITE);
+    Finish(WIN);
+    const int goldNow = Player().gold;
+    match->OnClickX2Reward();
+    EXPECT_EQ(match->popupNotice.title, "Notification");
+    EXPECT_EQ(match->popupNotice.content, "No ads available!");
+    EXPECT_EQ(Player().gold, goldNow);
+    EXPECT_TRUE(match->winPanel.disableX2Button);
+    Frames(1.5);
+    EXPECT_FALSE(match->winPanel.disableX2Button);
+}
+
+TEST_F(ResultFixture, RatePromptOpensTwoSecondsAfterTheThirdWinOnly) {
+    Player().statistic.winRandom = 2;
+    StartAs(WHITE);
+    Finish(WIN);
+    Frames(1.75);
+    EXPECT_FALSE(match->popupRateOpen);
+    Frames(0.5);
+    EXPECT_TRUE(match->popupRateOpen);
+    EXPECT_EQ(Player().countShowRateUs, 1);
+    EXPECT_EQ(StaticData::isAutoShowRate, 1);
+    // While it is open the menu and replay buttons do nothing else.
+    match->BackMenu();
+    match->OnClickRetry();
+    EXPECT_TRUE(std::find(rec.clicks.begin(), rec.clicks.end(), "RePlayBtn") == rec.clicks.end());
+    match->HidePopupRate();
+    EXPECT_FALSE(match->popupRateOpen);
+
+    Player().statistic.winRandom = 2;
+    StartAs(WHITE);
+    Finish(WIN);
+    Frames(2.5);
+    EXPECT_FALSE(match->popupRateOpen) << "never a second time";
+}
+
+TEST_F(ResultFixture, SurrenderIsALossAtOnceAndFilesThePlayedLine) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    match->DoAIMove("e7-e5", 0);
+    board.Play("d2-d4");
+    match->DoAIMove("d7-d5", 0);
+    match->Undo();
+    match->CloseNotice();
+    Frames(0.25);
+    match->BackDevice();
+    EXPECT_EQ(match->popupConfirm.title, "Surrender");
+    EXPECT_EQ(match->popupConfirm.content, "Do you want surrender?");
+    match->ConfirmOk();
+    EXPECT_EQ(rec.count("sfx_giveup"), 1);
+    Frames(0.25);
+    EXPECT_TRUE(match->losePanel.open);
+    const auto& filed = Player().history.basic.at(0);
+    EXPECT_EQ(filed.historyBoards.size(), 3u) << "undone positions are not filed";
+    EXPECT_EQ(filed.historyChessBoard.size(), 3u);
+    EXPECT_EQ(filed.result, -1);
+    EXPECT_EQ(Player().statistic.basic.lose, 1);
+
+    // Cancel keeps playing.
+    StartAs(WHITE);
+    match->OnClickQuitScene();
+    match->ConfirmCancel();
+    Frames(1.0);
+    EXPECT_FALSE(match->GameEnded());
+}
+
+TEST_F(ResultFixture, HistoryKeepsTheFifteenNewestPerMode) {
+    for (int i = 0; i < 16; ++i) {
+        StartAs(WHITE);
+        match->historyMatch.strNamePlayer = "game " + std::to_string(i);
+        Finish(DRAW);
+    }
+    const auto& basic = Player().history.basic;
+    ASSERT_EQ(basic.size(), 15u);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(basic[static_cast<std::size_t>(i)].id, i);
+    EXPECT_EQ(basic.front().strNamePlayer, "game 15");
+    EXPECT_EQ(basic.back().strNamePlayer, "game 1");
+    EXPECT_EQ(basic.front().historyBoards.front().fen,
+              "rnbqkbnr\npppppppp\n        \n        \n        \n        \nPPPPPPPP\nRNBQKBNR\n");
+}
+
+TEST_F(ResultFixture, PauseFilesAProvisionalLossAndReturnWithdrawsIt) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    const auto before = Player();
+    match->OnApplicationPause(true);
+    EXPECT_EQ(Player().history.basic.size(), 1u);
+    EXPECT_EQ(Player().statistic.basic.lose, before.statistic.basic.lose + 1);
+    match->OnApplicationPause(false);
+    EXPECT_EQ(Player().history, before.history);
+    EXPECT_EQ(Player().statistic.basic.lose, before.statistic.basic.lose);
+    EXPECT_EQ(Player().statistic.match_id, before.statistic.match_id);
+    EXPECT_EQ(Player().statistic.match_level1, before.statistic.match_level1);
+
+    // On the result screen pausing changes nothing.
+    match->OnClickQuitScene();
+    match->ConfirmOk();
+    Frames(0.25);
+    const auto filed = Player().history;
+    match->OnApplicationPause(true);
+    EXPECT_EQ(Player().history, filed);
+}
+
+TEST_F(ResultFixture, BackKeyClosesPopupsInOrder) {
+    StartAs(WHITE);
+    match->OnClickSetting();
+    EXPECT_TRUE(match->popupSettingOpen);
+    match->BackDevice();
+    EXPECT_FALSE(match->popupSettingOpen);
+    match->Undo();  // notice "You cannot do undo yet!"
+    ASSERT_TRUE(match->popupNotice.open);
+    match->BackDevice();
+    EXPECT_FALSE(match->popupNotice.open);
+    EXPECT_FALSE(match->popupConfirm.open);
+    Finish(LOSE);
+    match->BackDevice();  // on a result panel: back to the menu
+    EXPECT_EQ(StaticData::statusUI, StatusUI::MainUI);
+    EXPECT_NE(std::find(rec.clicks.begin(), rec.clicks.end(), "Gameplay_MainMenuBtn"),
+              rec.clicks.end());
+}
