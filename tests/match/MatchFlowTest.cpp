@@ -1,0 +1,490 @@
+// Whole games on the board double: turns, the colour mirror, recording, end triggers, clocks,
+// undo and forward.
+#include <set>
+
+#include "MatchTestSupport.h"
+
+using TarnChess::ChessBoard;
+
+TEST_F(MatchFixture, AsWhiteThePlayerMovesFirstAndMovesAreRecorded) {
+    StartAs(WHITE);
+    EXPECT_TRUE(board.myTurn);
+    EXPECT_EQ(engine.starts, std::vector<std::string>{""});
+    ASSERT_EQ(match->historyUndos.size(), 1u);
+    EXPECT_EQ(match->historyUndos[0].historyBoardUndo.fen, MatchRules::kStartFen);
+    EXPECT_EQ(match->historyMatch.historyBoards[0].fen, ChessBoard::NewGame()->ToString());
+    EXPECT_EQ(match->chessMoves, std::vector<std::string>{""});
+    EXPECT_EQ(board.validMoves.size(), 20u);
+
+    board.Play("e2-e4");
+    ASSERT_EQ(engine.moves.size(), 1u);
+    EXPECT_EQ(engine.moves[0], (std::array<int, 3>{12, 28, 0}));
+    EXPECT_FALSE(board.myTurn);
+    EXPECT_EQ(match->chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
+    EXPECT_EQ(match->historyUndos[1].historyBoardUndo.fen, "engine-fen-1");
+
+    match->DoAIMove("e7-e5", 0);
+    EXPECT_TRUE(board.myTurn);
+    EXPECT_EQ(engine.oldMove, "e7-e5");
+    EXPECT_EQ(match->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    EXPECT_TRUE(board.cells[36].has_value());
+    EXPECT_EQ(match->curentMoveIndex, 2);
+    EXPECT_EQ(match->historyMatch.myColor, 1);
+}
+
+TEST_F(MatchFixture, AsBlackTheComputerOpensAndCellsAreMirrored) {
+    StartAs(BLACK);
+    EXPECT_EQ(match->AIColor, WHITE);
+    EXPECT_EQ(match->historyMatch.myColor, 0);
+    // The evaluator's opening move is on the board, the engine starts after it.
+    ASSERT_EQ(engine.starts.size(), 1u);
+    EXPECT_EQ(engine.starts[0], match->curentBoard->ToString());
+    EXPECT_TRUE(match->curentBoard->IsBlacksTurn());
+    EXPECT_EQ(match->historyUndos.size(), 2u);
+    EXPECT_EQ(match->historyUndos[0].historyBoardUndo.fen,
+              "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+    EXPECT_EQ(match->chessMoves[1].rfind("<color=green>1 : ", 0), 0u) << match->chessMoves[1];
+    EXPECT_EQ(board.slides, 1);
+    EXPECT_TRUE(board.myTurn);
+
+    // e7 is board index 52, shown on cell 11; the engine gets board indices.
+    ASSERT_TRUE(board.cells[11].has_value());
+    board.Play("e7-e5");
+    ASSERT_EQ(engine.moves.size(), 1u);
+    EXPECT_EQ(engine.moves[0], (std::array<int, 3>{52, 36, 0}));
+    EXPECT_EQ(match->historyUndos[2].historyBoardUndo.curentMove.cellFrom, 11);
+    EXPECT_EQ(match->chessMoves[2].rfind("<color=yellow>2 : P-", 0), 0u);
+}
+
+TEST_F(MatchFixture, ComputerOpeningIsDrawnFromAllTwentyMoves) {
+    std::set<std::string> openings;
+    int asWhite = 0, games = 0;
+    for (std::uint32_t seed = 1; seed < 400 && openings.size() < 20; ++seed) {
+        FakeMatchBoard b;
+        FakeMatchEngine e;
+        GameAIManager m(b, e, {}, seed);
+        m.Start();
+        ++games;
+        if (m.AIColor == WHITE) {
+            openings.insert(m.chessMoves[1]);
+        } else {
+            ++asWhite;
+        }
+    }
+    EXPECT_EQ(openings.size(), 20u);
+    EXPECT_GT(asWhite, games / 4);
+    EXPECT_LT(asWhite, games * 3 / 4);
+}
+
+TEST_F(MatchFixture, CastlingBothSidesBothColours) {
+    const std::vector<std::string> rows = {"r   k  r", "pppppppp", "        ", "        ",
+                                           "        ", "        ", "PPPPPPPP", "R   K  R"};
+    // The player castles king side as White, the computer queen side.
+    StartAs(WHITE);
+    GameAIManagerTestAccess::SetPosition(*match, board, Position(rows, false, true));
+    board.Play("e1-g1");
+    EXPECT_EQ(engine.moves.back(), (std::array<int, 3>{4, 6, 0}));
+    EXPECT_TRUE(board.cells[5] && board.cells[5]->type == ROCK);
+    match->DoAIMove("e8-c8", 0);
+    EXPECT_TRUE(board.cells[58] && board.cells[58]->type == KING);
+    EXPECT_TRUE(board.cells[59] && board.cells[59]->type == ROCK);
+    EXPECT_EQ(match->chessMoves.back(), "<color=green>2 : K-e8 = c8</color>");
+    EXPECT_TRUE(board.myTurn);
+    EXPECT_EQ(board.validMoves, match->curentBoard->GetValidMoves());
+
+    // As Black the player castles queen side, the computer king side.
+    StartAs(BLACK);
+    GameAIManagerTestAccess::SetPosition(*match, board, Position(rows, true, true));
+    board.Play("e8-c8");
+    EXPECT_EQ(engine.moves.back(), (std::array<int, 3>{60, 58, 0}));
+    match->DoAIMove("e1-g1", 0);
+    // White's king on g1 (board 6) is cell 57, its rook on f1 cell 58.
+    EXPECT_TRUE(board.cells[57] && board.cells[57]->type == KING);
+    EXPECT_TRUE(board.cells[58] && board.cells[58]->type == ROCK);
+    EXPECT_EQ(board.opKing, 57);
+    EXPECT_EQ(match->curentBoard->ToString().substr(63, 8), "R    RK ");
+    EXPECT_EQ(match->myMoveTimes, 90.0) << "the player's move clock restarts after castling too";
+}
+
+TEST_F(MatchFixture, EnPassantByEitherSideRemovesTheTakenPawn) {
+    StartAs(WHITE);
+    GameAIManagerTestAccess::SetPosition(
+        *match, board,
+        Position({"    k   ", "   p    ", "        ", "    P   ", "        ", "        ",
+                  "        ", "    K   "},
+                 true));
+    match->DoAIMove("d7-d5", 0);
+    board.Play("e5-d6");  // takes d5 en passant
+    EXPECT_FALSE(board.cells[35].has_value());
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
+    EXPECT_EQ(match->curentBoard->ToString().find('p'), std::string::npos);
+
+    // The computer has White and takes en passant: the mirrored cell of the taken pawn empties.
+    StartAs(BLACK);
+    GameAIManagerTestAccess::SetPosition(
+        *match, board,
+        Position({"    k   ", "      p ", "        ", "     P  ", "        ", "        ",
+                  "        ", "    K   "},
+                 true));
+    board.Play("g7-g5");
+    match->DoAIMove("f5-g6", 0);
+    // g5 is board index 38, cell 25.
+    EXPECT_FALSE(board.cells[25].has_value());
+    EXPECT_EQ(match->infoPlayer2.capturePiece.txtPawn, "1");
+    EXPECT_TRUE(board.myTurn);
+}
+
+TEST_F(MatchFixture, PromotionByThePanelAndByTheComputer) {
+    StartAs(WHITE);
+    GameAIManagerTestAccess::SetPosition(
+        *match, board,
+        Position({"    k   ", "P       ", "        ", "        ", "        ", "        ",
+                  "       p", "    K   "},
+                 false));
+    board.Play("a7-a8n");
+    EXPECT_EQ(engine.moves.back(), (std::array<int, 3>{48, 56, 5}));
+    EXPECT_EQ(match->curentBoard->At(0, 0), TarnChess::Knight);
+    EXPECT_EQ(rec.count("sfx_upgrade_knight"), 1);
+
+    match->DoAIMove("h2-h1q", 4);
+    EXPECT_TRUE(board.cells[7] && board.cells[7]->type == QUEEN);
+    EXPECT_EQ(match->curentBoard->At(7, 7), TarnChess::BlackQueen);
+    EXPECT_EQ(rec.count("sfx_upgrade_queen"), 1);
+    EXPECT_EQ(match->myMoveTimes, 90.0);
+}
+
+TEST_F(MatchFixture, CheckIsMarkedAndRecorded) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    match->DoAIMove("f7-f6", 0);
+    board.Play("d1-h5");
+    EXPECT_EQ(board.status, StatusCheckMate::None);  // reset once the move is sent on
+    EXPECT_EQ(match->historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 60);
+    EXPECT_EQ(board.checkMarks, std::vector<int>{60});
+    EXPECT_FALSE(match->GameEnded());
+    match->DoAIMove("g7-g6", 0);
+    EXPECT_EQ(match->historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, -1);
+}
+
+struct EndCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool blackToMove;
+    PieceColor player;
+    const char* move;  // the player's move, or the computer's when it starts with '!'
+    GameResult result;
+    double delay;
+    bool kingEffect;
+};
+
+class EndTriggers : public MatchFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndTriggers, EndOnceWithItsDelay) {
+    const EndCase& c = GetParam();
+    StartAs(c.player);
+    GameAIManagerTestAccess::SetPosition(*match, board, Position(c.rows, c.blackToMove));
+    if (c.move[0] == '!') {
+        match->DoAIMove(c.move + 1, 0);
+    } else {
+        board.Play(c.move);
+    }
+    ASSERT_TRUE(match->GameEnded());
+    EXPECT_EQ(board.state, BoardGameState::ENDGAME);
+    EXPECT_EQ(match->kingEffectActive, c.kingEffect);
+    if (c.kingEffect) {
+        EXPECT_EQ(match->kingEffectCell, c.result == WIN ? board.opKing : board.myKing);
+    }
+    EXPECT_EQ(rec.preloaded, std::vector<std::string>{"UI"});
+    Frames(c.delay - 0.25);
+    EXPECT_FALSE(match->winPanel.open || match->drawPanel.open || match->losePanel.open);
+    Frames(0.5);
+    const GameResultPanel& panel = c.result == WIN    ? match->winPanel
+                                   : c.result == DRAW ? match->drawPanel
+                                                      : match->losePanel;
+    EXPECT_TRUE(panel.open);
+    EXPECT_EQ(rec.levelUps, c.result == WIN ? 1 : 0);
+    const auto& hist = StaticData::userData->data.history.basic;
+    ASSERT_EQ(hist.size(), 1u) << "filed once";
+    EXPECT_EQ(hist[0].result, c.result == WIN ? 1 : c.result == DRAW ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Match, EndTriggers,
+    ::testing::Values(
+        EndCase{"PlayerMates",
+                {"k       ", "        ", " K      ", "        ", "        ", "        ",
+                 "       Q", "        "},
+                false, WHITE, "h2-h8", WIN, 4.0, true},
+        EndCase{"PlayerStalemates",
+                {"k       ", "        ", " K      ", "        ", "        ", "        ",
+                 "        ", "  Q     "},
+                false, WHITE, "c1-c7", DRAW, 2.0, false},
+        EndCase{"ComputerMates",
+                {" r     k", "        ", "        ", "        ", "        ", "      q ",
+                 "        ", "K       "},
+                true, WHITE, "!g3-a3", LOSE, 4.0, true},
+        EndCase{"ComputerStalemates",
+                {"k       ", "        ", " K      ", "        ", "  Q     ", "        ",
+                 "        ", "        "},
+                false, BLACK, "!c4-c7", DRAW, 2.0, false},
+        EndCase{"BishopLeftAfterPlayer",
+                {"k       ", "        ", "        ", "        ", "   p    ", "    B   ",
+                 "        ", "    K   "},
+                false, WHITE, "e3-d4", DRAW, 2.0, false},
+        EndCase{"BishopLeftAfterComputer",
+                {"    k   ", "        ", "    b   ", "        ", "      P ", "        ",
+                 "        ", "K       "},
+                true, WHITE, "!e6-g4", DRAW, 2.0, false},
+        EndCase{"SameColourBishops",
+                {"    k   ", "        ", "   b    ", "        ", "        ", "      P ",
+                 "        ", "K   B   "},
+                true, WHITE, "!d6-g3", DRAW, 2.0, false},
+        EndCase{"KingTakesLastPiece",
+                {"    k   ", "        ", "        ", "        ", "        ", "        ",
+                 "   q    ", "    K   "},
+                false, WHITE, "e1-d2", DRAW, 2.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MatchFixture, ThreefoldRepetitionIsADraw) {
+    StartAs(WHITE);
+    const char* cycle[][2] = {{"g1-f3", "g8-f6"}, {"f3-g1", "f6-g8"}};
+    for (int round = 0; round < 2; ++round) {
+        for (auto& pair : cycle) {
+            ASSERT_FALSE(match->GameEnded());
+            board.Play(pair[0]);
+            match->DoAIMove(pair[1], 0);
+        }
+    }
+    // The start position stands on the board for the third time.
+    EXPECT_TRUE(match->GameEnded());
+    EXPECT_EQ(match->currentGameResult, DRAW);
+    EXPECT_FALSE(match->kingEffectActive);
+    Frames(2.25);
+    EXPECT_TRUE(match->drawPanel.open);
+}
+
+TEST_F(MatchFixture, FiftyMovesWithoutPawnMoveOrCaptureIsADraw) {
+    const std::vector<std::string> rows = {"    k   ", "p       ", "        ", "        ",
+                                           "        ", "        ", "P       ", "R   K   "};
+    for (auto [move, draws] : {std::pair{"e1-d1", true}, std::pair{"a2-a3", false}}) {
+        StartAs(WHITE);
+        GameAIManagerTestAccess::SetPosition(*match, board, Position(rows, false));
+        GameAIManagerTestAccess::SetHalfMoveClock(*match, 99);
+        board.Play(move);
+        EXPECT_EQ(match->GameEnded(), draws) << move;
+    }
+}
+
+TEST_F(MatchFixture, ComputerAnswerAfterADrawIsDropped) {
+    StartAs(WHITE);
+    GameAIManagerTestAccess::SetPosition(
+        *match, board,
+        Position({"k       ", "        ", "        ", "        ", "   p    ", "    B   ",
+                  "        ", "    K   "},
+                 false));
+    board.Play("e3-d4");
+    ASSERT_EQ(match->currentGameResult, DRAW);
+    const auto text = match->curentBoard->ToString();
+    match->DoAIMove("a8-a7", 0);
+    EXPECT_EQ(match->curentBoard->ToString(), text);
+}
+
+// ---------------------------------------------------------------- engine answers
+
+TEST_F(MatchFixture, UnusableEngineAnswersAreAskedAgainThenTheGameIsWon) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    match->DoAIMove("e2-e4", 0);  // not the computer's piece
+    EXPECT_EQ(engine.askedAgain, 1);
+    match->DoAIMove("zz", 0);  // unreadable
+    EXPECT_EQ(engine.askedAgain, 2);
+    EXPECT_FALSE(match->GameEnded());
+    match->DoAIMove("e7-e5", 0);  // a good answer resets the count
+    EXPECT_TRUE(board.myTurn);
+    board.Play("d2-d4");
+    for (const char* bad : {"e8-e6", "", "a7-a5q"}) match->DoAIMove(bad, 0);
+    EXPECT_EQ(engine.askedAgain, 4);
+    EXPECT_TRUE(match->GameEnded());
+    EXPECT_EQ(match->engineFailure, GameAIManager::kEngineFailedNotice);
+    Frames(2.25);
+    EXPECT_TRUE(match->winPanel.open);
+}
+
+// ---------------------------------------------------------------- clocks
+
+TEST_F(MatchFixture, ClockExpiryPerMode) {
+    struct Case {
+        GameMode mode;
+        double wait;
+        bool ends;
+    } cases[] = {{CLASSIC, 89.0, false}, {CLASSIC, 91.0, true}, {QUICK, 59.0, false},
+                 {QUICK, 61.0, true},    {BLIZT, 179.0, false}, {BLIZT, 181.0, true},
+                 {UNLIMITED, 5000.0, false}};
+    for (const auto& c : cases) {
+        StaticData::gameMode = c.mode;
+        StartAs(WHITE);
+        Frames(c.wait, 0.5);
+        EXPECT_EQ(match->GameEnded(), c.ends) << c.mode << " " << c.wait;
+        if (c.ends) {
+            Frames(2.5);
+            EXPECT_TRUE(match->losePanel.open) << c.mode;
+        }
+        if (c.mode == UNLIMITED) EXPECT_EQ(match->txtTime1, "unlimited");
+    }
+}
+
+TEST_F(MatchFixture, ComputerTotalClockRunningOutIsAWinUnlessThePlayerHasOnlyAKing) {
+    StaticData::gameMode = BLIZT;
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    Frames(181.0, 0.5);
+    ASSERT_TRUE(match->GameEnded());
+    Frames(2.5);
+    EXPECT_TRUE(match->winPanel.open);
+
+    StartAs(WHITE);
+    GameAIManagerTestAccess::SetPosition(
+        *match, board,
+        Position({"    k   ", "pppppppp", "        ", "        ", "        ", "        ",
+                  "        ", "    K   "},
+                 false));
+    board.Play("e1-d1");
+    Frames(181.0, 0.5);
+    ASSERT_TRUE(match->GameEnded());
+    EXPECT_EQ(match->currentGameResult, DRAW);
+    Frames(2.5);
+    EXPECT_TRUE(match->drawPanel.open);
+}
+
+TEST_F(MatchFixture, CountdownTicksOncePerSecondAndTheRingColours) {
+    StartAs(WHITE);
+    Frames(70.0, 0.1);
+    EXPECT_EQ(rec.count("sfx_countdown"), 0);
+    EXPECT_EQ(match->timeProgressPlayer.color, (Rgb{241, 188, 17}));
+    EXPECT_FALSE(match->timeProgressCom.active);
+    Frames(11.5, 0.1);  // 8.5 s left: ticks at 9 and 8
+    EXPECT_EQ(rec.count("sfx_countdown"), 2);
+    EXPECT_EQ(match->timeProgressPlayer.color, (Rgb{241, 24, 17}));
+    EXPECT_NEAR(match->timeProgressPlayer.fill, 8.5 / 90.0, 0.01);
+    EXPECT_EQ(match->txtMoveTime1, "0:08");
+}
+
+// ---------------------------------------------------------------- undo and forward
+
+class UndoFixture : public MatchFixture {
+protected:
+    void Press(void (GameAIManager::*button)()) {
+        (match.get()->*button)();
+        match->CloseNotice();
+        Frames(0.25);
+    }
+    void Exchange(const char* mine, const char* theirs) {
+        board.Play(mine);
+        match->DoAIMove(theirs, 0);
+    }
+};
+
+TEST_F(UndoFixture, AsWhiteUndoReturnsToTheStartThenIsRefused) {
+    StartAs(WHITE);
+    Exchange("e2-e4", "e7-e5");
+    Press(&GameAIManager::Undo);
+    EXPECT_EQ(match->curentMoveIndex, 0);
+    EXPECT_EQ(match->curentBoard->ToString(), ChessBoard::NewGame()->ToString());
+    EXPECT_EQ(engine.undoStarts, std::vector<std::string>{std::string(MatchRules::kStartFen)});
+    EXPECT_EQ(engine.oldMove, "");
+    EXPECT_TRUE(board.myTurn);
+    EXPECT_EQ(board.validMoves.size(), 20u);
+    EXPECT_EQ(match->logMove.VisibleTexts(), std::vector<std::string>{""});
+    match->Undo();
+    EXPECT_EQ(match->popupNotice.content, "You cannot do undo yet!");
+    match->CloseNotice();
+    EXPECT_EQ(match->curentMoveIndex, 0);
+    EXPECT_EQ(match->countUndo, 1);
+}
+
+TEST_F(UndoFixture, AsBlackUndoNeedsAnExchangeAndLandsOnTheOpening) {
+    StartAs(BLACK);
+    match->Undo();
+    EXPECT_EQ(match->popupNotice.content, "You cannot do undo yet!");
+    match->CloseNotice();
+    const auto opening = match->curentBoard;
+    board.Play("e7-e5");
+    match->DoAIMove("d2-d4", 0);
+    Press(&GameAIManager::Undo);
+    EXPECT_EQ(match->curentMoveIndex, 1);
+    EXPECT_EQ(match->curentBoard, opening);
+    EXPECT_EQ(match->logMove.VisibleTexts(), (std::vector<std::string>{match->chessMoves[1], ""}));
+}
+
+TEST_F(UndoFixture, UndoUndoForwardForwardRestoresEverything) {
+    StartAs(WHITE);
+    Exchange("e2-e4", "e7-e5");
+    Exchange("g1-f3", "b8-c6");
+    Exchange("f3-e5", "c6-e5");  // each side takes once
+    const auto board6 = match->curentBoard;
+    const auto log6 = match->logMove.VisibleTexts();
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
+    EXPECT_EQ(match->infoPlayer2.capturePiece.txtKnight, "1");
+
+    Press(&GameAIManager::Undo);
+    Press(&GameAIManager::Undo);
+    EXPECT_EQ(match->curentMoveIndex, 2);
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "0");
+    Press(&GameAIManager::Forward);
+    Press(&GameAIManager::Forward);
+    EXPECT_EQ(match->curentMoveIndex, 6);
+    EXPECT_EQ(match->curentBoard, board6);
+    EXPECT_EQ(match->logMove.VisibleTexts(), log6);
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
+    EXPECT_EQ(match->infoPlayer2.capturePiece.txtKnight, "1");
+    const auto fenOf = [&](int i) {
+        return match->historyUndos[static_cast<std::size_t>(i)].historyBoardUndo.fen;
+    };
+    EXPECT_EQ(engine.undoStarts,
+              (std::vector<std::string>{fenOf(4), fenOf(2), fenOf(4), fenOf(6)}));
+    EXPECT_EQ(match->countUndo, 4);
+    EXPECT_EQ(match->curentNumberUndo, -4);  // the counter may go below 0
+    EXPECT_TRUE(match->imageAddUndo);
+    EXPECT_EQ(match->myMoveTimes, 90.0);
+    EXPECT_EQ(match->opponentMoveTimes, 90.0);
+    match->Forward();
+    EXPECT_EQ(match->popupNotice.content, "You cannot do forward yet!");
+}
+
+TEST_F(UndoFixture, NewMoveAfterUndoForgetsTheUndonePair) {
+    StartAs(WHITE);
+    Exchange("e2-e4", "e7-e5");
+    Exchange("d2-d4", "d7-d5");
+    Press(&GameAIManager::Undo);
+    Exchange("g1-f3", "g8-f6");
+    EXPECT_EQ(match->historyUndos.size(), 5u);
+    EXPECT_EQ(match->historyMatch.historyBoards.size(), 5u);
+    EXPECT_EQ(match->chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
+    match->Forward();
+    EXPECT_EQ(match->popupNotice.content, "You cannot do forward yet!");
+}
+
+TEST_F(UndoFixture, UndoDuringTheComputersTurnIsRefused) {
+    StartAs(WHITE);
+    Exchange("e2-e4", "e7-e5");
+    board.Play("d2-d4");
+    match->Undo();
+    EXPECT_EQ(match->popupNotice.content, "Wait for your turn!");
+    match->CloseNotice();
+    Frames(0.5);
+    EXPECT_EQ(match->curentMoveIndex, 3);
+    EXPECT_TRUE(engine.undoStarts.empty());
+}
+
+TEST_F(UndoFixture, EveryFifthMoveGrantsAnUndo) {
+    StartAs(WHITE);
+    const char* mine[] = {"a2-a3", "b2-b3", "c2-c3", "d2-d3", "e2-e3"};
+    const char* theirs[] = {"a7-a6", "b7-b6", "c7-c6", "d7-d6", "e7-e6"};
+    for (int i = 0; i < 4; ++i) Exchange(mine[i], theirs[i]);
+    EXPECT_EQ(match->curentNumberUndo, 0);
+    EXPECT_EQ(match->txtCountUndo, "");
+    Exchange(mine[4], theirs[4]);
+    EXPECT_EQ(match->curentNumberUndo, 1);
+    EXPECT_EQ(match->txtCountUndo, "1");
+    EXPECT_FALSE(match->imageAddUndo);
+}
