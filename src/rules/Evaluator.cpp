@@ -82,7 +82,9 @@ ChessMove Evaluator::GetBestMove(const BoardPtr& board, int depth, const Progres
     for (const auto& child : root.Next) {
         if (child->BestNextMoveValue == root.BestNextMoveValue) candidates.push_back(child.get());
     }
-    if (candidates.empty()) throw std::invalid_argument("The board has no legal move to choose");
+    if (candidates.empty())
+        throw std::invalid_argument(
+            "No move to choose: the depth must be at least 1 and the board must have a legal move");
     const bool blackToMove = board->IsBlacksTurn();
     std::stable_sort(candidates.begin(), candidates.end(),
                      [blackToMove](const EvaluatedMove* a, const EvaluatedMove* b) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "TestBoards.h"
@@ -24,6 +25,11 @@ struct PerftCase {
     const char* fen;
     std::vector<std::uint64_t> nodes;  // depth 1, 2, 3
 };
+
+// Keeps test names readable in test listings.
+void PrintTo(const PerftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PerftPositions : public ::testing::TestWithParam<PerftCase> {};
 
