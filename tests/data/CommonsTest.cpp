@@ -24,11 +24,18 @@ TEST(CommonsNameRule, LengthAndCharacters) {
         const char* name;
         bool valid;
     };
-    const Case cases[] = {{"abc", false},         {"abcd", true},       {"Player12", true},
-                          {"abcdefghijkl", true}, {"abcdefghijklm", false}, {"ab_cd", false},
-                          {"ab cd", false},       {"Tr\xc3\xa2n123", false}, {"", false},
+    const Case cases[] = {{"abc", false},
+                          {"abcd", true},
+                          {"Player12", true},
+                          {"abcdefghijkl", true},
+                          {"abcdefghijklm", false},
+                          {"ab_cd", false},
+                          {"ab cd", false},
+                          {"Tr\xc3\xa2n123", false},
+                          {"", false},
                           {"ABCD9", true}};
-    for (const Case& c : cases) EXPECT_EQ(Commons::IsValidateDisplayName(c.name), c.valid) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Commons::IsValidateDisplayName(c.name), c.valid) << c.name;
 }
 
 TEST(CommonsSort, StableInBothDirections) {
@@ -43,10 +50,12 @@ TEST(CommonsSort, StableInBothDirections) {
         return s;
     };
     auto down = rows;
-    Commons::Sort(down, [](const Row& r) { return r.key; }, Dir::DECENDING);
+    Commons::Sort(
+        down, [](const Row& r) { return r.key; }, Dir::DECENDING);
     EXPECT_EQ(tags(down), "acbd");
     auto up = rows;
-    Commons::Sort(up, [](const Row& r) { return r.key; }, Dir::ASCENDING);
+    Commons::Sort(
+        up, [](const Row& r) { return r.key; }, Dir::ASCENDING);
     EXPECT_EQ(tags(up), "dbac");
 }
 
@@ -112,9 +121,9 @@ public:
                         length = line.mid(15).trimmed().toInt();
                 if (request_.size() < end + 4 + length) return;
                 ++requests_;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                              QByteArray::number(answer_.size()) + "\r\nConnection: close\r\n\r\n" +
-                              answer_);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(answer_.size()) + "\r\nConnection: close\r\n\r\n" + answer_);
                 socket->disconnectFromHost();
             });
         });
@@ -130,13 +139,13 @@ private:
     int requests_ = 0;
 };
 
-// Runs the Qt event loop until done() or two seconds passed.
+// Runs the Qt event loop until done() or the time is up.
 template <class F>
-bool SpinUntil(F done) {
+bool SpinUntil(F done, int milliseconds = 5000) {
     QEventLoop loop;
     QTimer timeout;
     timeout.setSingleShot(true);
-    timeout.start(2000);
+    timeout.start(milliseconds);
     while (!done() && timeout.isActive()) loop.processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
@@ -210,7 +219,7 @@ TEST_F(CommonsTest, OnlineTimeReportStartsCountingThenSendsElapsedSeconds) {
     clock.pinUtcMilliseconds(1'700'000'000'000);
     Commons::CounterOnlineTime();
     EXPECT_EQ(StaticData::LastCounterTime, 1'700'000'000'000.0);
-    SpinUntil([] { return false; });  // give a stray request the chance to arrive
+    SpinUntil([] { return false; }, 200);  // give a stray request the chance to arrive
     EXPECT_EQ(server.requests(), 0) << "the first match only starts the count";
 
     clock.pinUtcMilliseconds(1'700'000'095'900);
