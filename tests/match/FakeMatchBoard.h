@@ -75,12 +75,24 @@ public:
             if (ch == ' ') continue;
             Piece p{PAWN, (ch >= 'a' && ch <= 'z') ? BLACK : WHITE};
             switch (ch | 0x20) {
-                case 'b': p.type = BISHOP; break;
-                case 'n': p.type = KNIGHT; break;
-                case 'r': p.type = ROCK; break;
-                case 'q': p.type = QUEEN; break;
-                case 'k': p.type = KING; break;
-                default: p.type = PAWN; break;
+                case 'b':
+                    p.type = BISHOP;
+                    break;
+                case 'n':
+                    p.type = KNIGHT;
+                    break;
+                case 'r':
+                    p.type = ROCK;
+                    break;
+                case 'q':
+                    p.type = QUEEN;
+                    break;
+                case 'k':
+                    p.type = KING;
+                    break;
+                default:
+                    p.type = PAWN;
+                    break;
             }
             const int cell = CellOfBoardIndex(boardIndex);
             cells[static_cast<std::size_t>(cell)] = p;

@@ -2,14 +2,14 @@
 #include "MatchTestSupport.h"
 
 namespace {
-UserData::Data& Player() { return StaticData::userData->data; }
+UserData::Data& Player() {
+    return StaticData::userData->data;
+}
 }  // namespace
 
 class ResultFixture : public MatchFixture {
 protected:
-    void Finish(GameResult result) {
-        match->showResult(result);
-    }
+    void Finish(GameResult result) { match->showResult(result); }
 };
 
 TEST_F(ResultFixture, RatingChangesAndPanelTexts) {

@@ -42,7 +42,7 @@ TEST(MatchRules, GoldForAWinStaysInItsBand) {
 TEST(MatchRules, LevelTitlesFollowTheThresholds) {
     struct Case {
         int elo, level;
-    } cases[] = {{-1, 0},   {0, 1},    {99, 1},    {100, 2},   {899, 6},   {900, 7},
+    } cases[] = {{-1, 0},   {0, 1},    {99, 1},    {100, 2},   {899, 6},  {900, 7},
                  {1149, 7}, {1150, 8}, {2499, 11}, {2500, 12}, {9000, 12}};
     for (const auto& c : cases) EXPECT_EQ(GetLevelPlayerByElo(c.elo), c.level) << c.elo;
     EXPECT_EQ(LevelName(7), "Expert");
@@ -53,8 +53,8 @@ TEST(MatchRules, ClockTexts) {
     struct Case {
         double seconds;
         const char* text;
-    } cases[] = {{59.5, "0:59"}, {600, "10:00"},      {3600, "1:0:00"},        {90, "1:30"},
-                 {5, "0:05"},    {3725, "1:2:05"},    {10000, "2:46:40"},     {10000.5, "unlimited"},
+    } cases[] = {{59.5, "0:59"}, {600, "10:00"},   {3600, "1:0:00"},   {90, "1:30"},
+                 {5, "0:05"},    {3725, "1:2:05"}, {10000, "2:46:40"}, {10000.5, "unlimited"},
                  {-0.2, "0:00"}};
     for (const auto& c : cases) EXPECT_EQ(ConvertNumToTime(c.seconds), c.text) << c.seconds;
 }
@@ -130,7 +130,7 @@ TEST(LogMoveController, PairsNewestOnTopWithFillerAsWhite) {
               (std::vector<std::string>{Line(3, true), "", Line(1, true), Line(2, false)}));
     log.AddLogMove(Line(4, false));
     EXPECT_EQ(log.VisibleTexts(), (std::vector<std::string>{Line(3, true), Line(4, false),
-                                                             Line(1, true), Line(2, false), ""}));
+                                                            Line(1, true), Line(2, false), ""}));
     // Undo of the last pair, then forward: the same lines in the same places.
     const auto before = log.VisibleTexts();
     log.RemoveRange(3);
