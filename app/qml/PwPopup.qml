@@ -1,0 +1,92 @@
+import QtQuick
+
+// A modal popup: dimmed screen, a card with a ribbon title, text and an OK button.
+Item {
+    id: popup
+
+    property string title: ""
+    property string message: ""
+    property string okText: "OK"
+    property bool shown: false
+    default property alias content: body.data
+    signal accepted
+
+    anchors.fill: parent
+    visible: opacity > 0
+    opacity: shown ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 160 } }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+        opacity: 0.6
+        MouseArea { anchors.fill: parent }
+    }
+
+    PwPanel {
+        id: card
+        width: parent.width * 0.84
+        height: column.height + 110
+        anchors.centerIn: parent
+        scale: popup.shown ? 1.0 : 0.85
+        Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
+
+        // Ribbon.
+        Rectangle {
+            width: parent.width * 0.7
+            height: 54
+            radius: 14
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: -24
+            border.color: Qt.lighter(Theme.purple, 1.3)
+            border.width: 2
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Theme.purple }
+                GradientStop { position: 1.0; color: Theme.purpleDeep }
+            }
+            Text {
+                anchors.centerIn: parent
+                text: popup.title
+                color: Theme.text
+                font.family: Theme.font
+                font.pixelSize: 24
+                font.bold: true
+            }
+        }
+
+        Column {
+            id: column
+            width: parent.width - 48
+            x: 24
+            y: 52
+            spacing: 18
+            Text {
+                width: parent.width
+                visible: popup.message !== ""
+                text: popup.message
+                color: Theme.text
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.StyledText
+                font.family: Theme.font
+                font.pixelSize: 20
+            }
+            Item {
+                id: body
+                width: parent.width
+                height: childrenRect.height
+            }
+        }
+
+        PwButton {
+            objectName: popup.objectName + "Ok"
+            text: popup.okText
+            width: 180
+            height: 60
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 18
+            onClicked: popup.accepted()
+        }
+    }
+}
