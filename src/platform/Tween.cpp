@@ -127,6 +127,7 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta) {
             if (e.options.delay > 0) continue;
             dt = -e.options.delay;  // what is left of this frame after the delay
             e.options.delay = 0;
+            if (dt <= 0) continue;  // starts moving next frame
         }
         e.elapsed += dt;
         bool loopEnded = e.duration <= 0 || e.elapsed + 1e-9 >= e.duration;
