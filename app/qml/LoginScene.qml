@@ -1,0 +1,122 @@
+import QtQuick
+
+// Title screen: the logo over a parade of pieces and the Play Now button.
+Item {
+    id: login
+    objectName: "LoginScene"
+
+    property QtObject view: shell.scene
+
+    Image {
+        anchors.fill: parent
+        source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Night"
+        sourceSize.width: 540
+        sourceSize.height: 960
+        fillMode: Image.PreserveAspectCrop
+    }
+
+    StarField {
+        anchors.fill: parent
+        count: 22
+    }
+
+    Image {
+        source: "image://pawnwick/Effect/Light"
+        sourceSize.width: 512
+        sourceSize.height: 512
+        width: 560
+        height: 560
+        anchors.centerIn: title
+        opacity: 0.4
+        RotationAnimation on rotation { from: 0; to: 360; duration: 20000; loops: Animation.Infinite }
+    }
+
+    Column {
+        id: title
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height * 0.1
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: -18
+            height: 150
+            Repeater {
+                model: ["BKnight", "WQueen", "WKing", "BRook"]
+                delegate: Item {
+                    id: slot
+                    required property string modelData
+                    required property int index
+                    width: index === 1 || index === 2 ? 150 : 110
+                    height: 150
+                    Image {
+                        source: "image://pawnwick/Skin/Chess/" + (slot.index % 2 ? 5 : 0) + "/" + slot.modelData
+                        sourceSize.width: slot.width
+                        sourceSize.height: slot.width
+                        y: slot.height - height
+                        SequentialAnimation on y {
+                            loops: Animation.Infinite
+                            PauseAnimation { duration: slot.index * 180 }
+                            NumberAnimation { from: 150 - slot.width; to: 140 - slot.width; duration: 900; easing.type: Easing.InOutSine }
+                            NumberAnimation { from: 140 - slot.width; to: 150 - slot.width; duration: 900; easing.type: Easing.InOutSine }
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Pawnwick"
+            color: Theme.gold
+            font.family: Theme.font
+            font.pixelSize: 72
+            font.bold: true
+            style: Text.Outline
+            styleColor: "#5a3200"
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Chess against the computer"
+            color: Theme.text
+            font.family: Theme.font
+            font.pixelSize: 20
+        }
+    }
+
+    // A small board as decoration.
+    Image {
+        source: "image://pawnwick/Skin/BoardPreview/img_BoardB1"
+        sourceSize.width: 512
+        sourceSize.height: 512
+        width: parent.width * 0.6
+        height: width
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height * 0.44
+        rotation: -4
+    }
+
+    PwButton {
+        objectName: "btnPlayNow"
+        text: "PLAY NOW"
+        icon: "Icon/Play"
+        fontSize: 30
+        width: parent.width * 0.66
+        height: 92
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height * 0.8
+        onClicked: login.view.playNow()
+        SequentialAnimation on scale {
+            loops: Animation.Infinite
+            NumberAnimation { from: 1.0; to: 1.05; duration: 700; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 1.05; to: 1.0; duration: 700; easing.type: Easing.InOutSine }
+        }
+    }
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        text: "version " + (login.view ? login.view.version : "")
+        color: Theme.textDim
+        font.family: Theme.font
+        font.pixelSize: 14
+    }
+}
