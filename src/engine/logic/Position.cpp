@@ -77,6 +77,9 @@ std::int64_t Position::ComputeZobristHash() const {
 }
 
 void Position::SetPiece(std::int32_t square, std::int32_t piece) {
+    // An out-of-range value would index past the board and the key tables.
+    if (square < 0 || square > 63 || piece < Piece::EMPTY || piece >= Piece::nPieceTypes)
+        throw std::out_of_range("SetPiece: square or piece code out of range");
     const std::int32_t old = squares[square];
     hashKey ^= PsHashKey(old, square);
     hashKey ^= PsHashKey(piece, square);

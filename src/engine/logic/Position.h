@@ -35,7 +35,8 @@ public:
     Position();
 
     std::int32_t GetPiece(std::int32_t square) const { return squares[square]; }
-    // Stores the piece and updates the hash and, for a king, the king square.
+    // Stores the piece and updates the hash and, for a king, the king square. Throws
+    // std::out_of_range for a square outside 0..63 or a code outside 0..12.
     void SetPiece(std::int32_t square, std::int32_t piece);
 
     bool GetWhiteMove() const { return whiteMove; }

@@ -5,7 +5,7 @@
 namespace ChessLogic {
 
 std::string Stockfish_Move::ToString() const {
-    return TextIO::MoveToUCIString(*this);
+    return IsNull() ? "--" : TextIO::MoveToUCIString(*this);
 }
 
 }  // namespace ChessLogic
