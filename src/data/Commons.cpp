@@ -17,6 +17,7 @@
 #include "data/TreeDocument.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/image/Pictures.h"
 
 using Platform::Log;
 
@@ -139,6 +140,15 @@ std::optional<std::string> Commons::LoadAvatarBytes() {
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return std::nullopt;
+}
+
+std::optional<QImage> Commons::LoadAvatar() {
+    std::optional<std::string> bytes = LoadAvatarBytes();
+    if (!bytes) return std::nullopt;
+    QImage image =
+        Platform::DecodePng(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    if (image.isNull()) return std::nullopt;
+    return image;
 }
 
 bool Commons::SaveAvatarBytes(std::string_view pngBytes) {

@@ -13,6 +13,8 @@
 
 #include "data/UserData.h"
 
+class QImage;
+
 // Sort direction of Commons::Sort.
 enum class Dir { ASCENDING = 0, DECENDING = 1 };
 
@@ -61,6 +63,9 @@ public:
     static std::string AvatarFilePath();  // where the profile screen writes the picture
     // PNG bytes of the avatar to show, or nothing when neither file exists or it is unreadable.
     static std::optional<std::string> LoadAvatarBytes();
+    // The avatar decoded (at its own size), or nothing when there is no readable picture; the
+    // caller then keeps its default picture.
+    static std::optional<QImage> LoadAvatar();
     // Writes the picture bytes, creating the folder on first use.
     static bool SaveAvatarBytes(std::string_view pngBytes);
 

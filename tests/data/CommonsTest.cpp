@@ -12,8 +12,11 @@
 
 #include "DataFixture.h"
 #include "data/Commons.h"
+#include "data/LanguageText.h"
 #include "data/Params.h"
 #include "platform/Log.h"
+#include "platform/UiModels.h"
+#include "platform/image/Pictures.h"
 
 namespace {
 
@@ -74,6 +77,18 @@ TEST_F(CommonsTest, LanguageLookupAndMarkers) {
     StaticData::gameSetting->data.language = "EN";
     EXPECT_EQ(Commons::GetStringLanguage("TXT_PLAY"), "Play");
 
+    // Labels take the text once, and keep their designed text on a marker.
+    Platform::UiText title, empty, unknown;
+    title.setText("design");
+    empty.setText("design");
+    unknown.setText("design");
+    LanguageText titleLabel(title, "TXT_PLAY");
+    LanguageText emptyLabel(empty, "TXT_EMPTY");
+    LanguageText unknownLabel(unknown, "TXT_MISSING");
+    EXPECT_EQ(title.textStd(), "Play");
+    EXPECT_EQ(empty.textStd(), "design");
+    EXPECT_EQ(unknown.textStd(), "design");
+
     EXPECT_TRUE(Commons::IsShowDefaultLanguage("..key.."));
     EXPECT_TRUE(Commons::IsShowDefaultLanguage("..content.."));
     EXPECT_FALSE(Commons::IsShowDefaultLanguage("Play"));
@@ -102,6 +117,16 @@ TEST_F(CommonsTest, AvatarPrefersTheFileWithoutExtension) {
     plain.close();
     EXPECT_EQ(Commons::LoadAvatarBytes().value_or(""), "plain-bytes");
     EXPECT_EQ(Commons::AvatarFolder(), folder() + "/IamgesAvatar");
+    EXPECT_FALSE(Commons::LoadAvatar().has_value()) << "not a picture";
+
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(0xff336699);
+    QByteArray png = Platform::EncodePng(picture);
+    ASSERT_TRUE(Commons::SaveAvatarBytes(std::string(png.constData(), png.size())));
+    QFile::remove(QString::fromStdString(Commons::AvatarFolder() + "/MyAvatar"));
+    auto avatar = Commons::LoadAvatar();
+    ASSERT_TRUE(avatar.has_value());
+    EXPECT_EQ(avatar->size(), QSize(3, 2));
 }
 
 // A one-shot HTTP server that records the request and answers with a fixed body.
