@@ -1,11 +1,10 @@
 #include "engine/connection/GameAINewComputer.h"
 
-#include <chrono>
-
 #include "data/StaticData.h"
 #include "engine/connection/EngineLog.h"
 #include "engine/connection/UciEngine.h"
 #include "engine/logic/TextIO.h"
+#include "platform/FrameLoop.h"
 
 using ChessEngine::LogError;
 using ChessEngine::LogWarning;
@@ -24,6 +23,10 @@ std::mutex& InstanceMutex() {
 GameAINewComputer::GameAINewComputer(IGameAIManager* manager) : gameAIManager(manager) {}
 
 GameAINewComputer::~GameAINewComputer() {
+    OnDestroy();
+}
+
+void GameAINewComputer::OnDestroy() {
     {
         std::lock_guard lock(InstanceMutex());
         if (instance == this) instance = nullptr;
@@ -47,9 +50,7 @@ void GameAINewComputer::MarkStockfishReadyOk() {
 
 double GameAINewComputer::Now() const {
     if (clock) return clock();
-    using namespace std::chrono;
-    return static_cast<double>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<double>(loop().clock().utcNowMilliseconds());
 }
 
 void GameAINewComputer::Update() {
@@ -124,9 +125,9 @@ void GameAINewComputer::StartEngineStockfish(const std::string& fen) {
     NewController(startFen, mode);
 }
 
-void GameAINewComputer::StartEngineStockfishUndo(const std::optional<std::string>& fen) {
+void GameAINewComputer::StartEngineStockfishUndo(const std::string& fen) {
     std::int32_t mode = ctrl ? ctrl->GetGameMode().modeNr : ChessLogic::GameMode::PLAYER_WHITE;
-    NewController(fen ? *fen : std::string(TextIO::START_POS_FEN_STANDARD), mode);
+    NewController(fen.empty() ? std::string(TextIO::START_POS_FEN_STANDARD) : fen, mode);
 }
 
 void GameAINewComputer::MakeMove(int fromSquare, int toSquare, int promote) {

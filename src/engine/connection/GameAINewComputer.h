@@ -16,8 +16,12 @@
 
 #include "engine/connection/ChessController.h"
 #include "engine/connection/IGameAIManager.h"
+#include "match/ports/MatchEngine.h"
+#include "platform/SceneObject.h"
 
-class GameAINewComputer : public ChessLogic::IGuiInterface {
+class GameAINewComputer : public Platform::SceneObject,
+                          public ChessLogic::IGuiInterface,
+                          public IMatchEngine {
 public:
     static GameAINewComputer* instance;
     // Delay between the player's move and its hand-over to the engine.
@@ -32,21 +36,23 @@ public:
     GameAINewComputer& operator=(const GameAINewComputer&) = delete;
 
     // Scene start: becomes `instance`; the board variant is the normal one.
-    void Start();
+    void Start() override;
     // Every frame: runs pending actions, hands a new best move to the match, hands a waiting
     // player move to the controller once the delay is over.
-    void Update();
+    void Update() override;
+    // Ends the engine side (its process and monitor thread).
+    void OnDestroy() override;
 
     // Game start: `fen` is empty when the player moves first, else the rules-board text of the
     // position after the computer's first move.
-    void StartEngineStockfish(const std::string& fen);
-    // After an undo or redo: restarts the engine side from `fen` (the standard start when absent).
-    void StartEngineStockfishUndo(const std::optional<std::string>& fen);
+    void StartEngineStockfish(const std::string& fen) override;
+    // After an undo or redo: restarts the engine side from `fen` (the standard start when empty).
+    void StartEngineStockfishUndo(const std::string& fen) override;
     // The player's move in engine squares and engine piece code (0 for none).
-    void MakeMove(int fromSquare, int toSquare, int promoteTo);
+    void MakeMove(int fromSquare, int toSquare, int promoteTo) override;
     // The last move handed over was not legal on the match's board: ask the engine again for the
     // same position. Exactly one further DoAIMove follows (or OnEngineFailed).
-    void RequestMoveAgain();
+    void RequestMoveAgain() override;
 
     // Rules-board text (rank 8 first, a line feed after each rank) to FEN with black to move.
     static std::string ConvertToFenStockfish(const std::string& boardText);
@@ -54,14 +60,16 @@ public:
     static std::string ConvertToFenGame(const std::string& fen);
 
     const std::string& Fen() const { return fenInGame; }
+    std::string GetFen() const override { return fenInGame; }
     void SetFen(const std::string& fen) override;
+    void SetOldMove(const std::string& move) override { oldMove = move; }
     // Sets bestMove from engine text (dashed, with its promotion code); any thread.
     void SetBestMove(const std::string& move) override;
     // Set from the engine's line reader when any engine says "readyok".
     static void MarkStockfishReadyOk();
 
     void SetGameAIManager(IGameAIManager* manager) { gameAIManager = manager; }
-    // Clock in ms since the Unix epoch (tests set it).
+    // Clock in ms since the Unix epoch; the frame loop's clock unless set.
     void SetClock(std::function<double()> nowMillis) { clock = std::move(nowMillis); }
     // True once the engine could not be started; cleared by the next engine start.
     bool EngineHasFailed() const { return engineFailed; }

@@ -16,11 +16,11 @@ std::mutex& StockFishBridge::InstanceMutex() {
     return m;
 }
 
-StockFishBridge::StockFishBridge() {
-    Awake();
+StockFishBridge::~StockFishBridge() {
+    OnDestroy();
 }
 
-StockFishBridge::~StockFishBridge() {
+void StockFishBridge::OnDestroy() {
     {
         std::lock_guard lock(InstanceMutex());
         if (instance == this) instance = nullptr;
@@ -29,14 +29,9 @@ StockFishBridge::~StockFishBridge() {
     ShutdownAll();
 }
 
-bool StockFishBridge::Awake() {
+void StockFishBridge::Awake() {
     std::lock_guard lock(InstanceMutex());
-    if (instance && instance != this) {
-        duplicate = true;
-        return false;
-    }
-    instance = this;
-    return true;
+    duplicate = !KeepFirstInstance(instance);
 }
 
 void StockFishBridge::LoadEngine() {

@@ -14,29 +14,34 @@
 #include <vector>
 
 #include "engine/connection/EngineProcess.h"
+#include "platform/SceneObject.h"
 
 namespace ChessEngine {
 class ExternalEngine;
 }
 
-class StockFishBridge {
+class StockFishBridge : public Platform::SceneObject {
 public:
     // The surviving bridge; null before the first is created and after it is destroyed.
     static StockFishBridge* instance;
     // Output lines handed to the engine object per process and frame at most.
     static constexpr std::size_t kMaxLinesPerFrame = 2000;
 
-    StockFishBridge();
-    ~StockFishBridge();
+    StockFishBridge() = default;
+    ~StockFishBridge() override;
     StockFishBridge(const StockFishBridge&) = delete;
     StockFishBridge& operator=(const StockFishBridge&) = delete;
 
-    // Creation: the first bridge becomes `instance`; a later one is a duplicate (returns false)
-    // and is to be destroyed.
-    bool Awake();
+    // Creation: the first bridge becomes `instance` and survives scene changes; a later one is
+    // destroyed.
+    void Awake() override;
     bool IsDuplicate() const { return duplicate; }
-    // Scene start: opens the bridge and builds a first engine object, so the latest engine object
-    // exists before any computer player does.
+    // Scene start: LoadEngine.
+    void Start() override { LoadEngine(); }
+    void OnDestroy() override;
+    void OnApplicationQuit() override { ShutdownAll(); }
+    // Opens the bridge and builds a first engine object, so the latest engine object exists
+    // before any computer player does.
     void LoadEngine();
 
     // Starts the executable at `filePath` for `owner`. Returns the process id (> 0), or 0 with
@@ -57,8 +62,8 @@ public:
 
     // Frame loop: the fixed-rate tick sends queued lines; every frame delivers output lines and
     // notices ended processes.
-    void FixedUpdate();
-    void Update();
+    void FixedUpdate() override;
+    void Update() override;
     // Ends every process, waiting at most the grace period before killing.
     void ShutdownAll();
 

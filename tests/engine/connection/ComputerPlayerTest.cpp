@@ -88,6 +88,7 @@ class ComputerPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bridge = std::make_unique<StockFishBridge>();
+        bridge->Awake();
         bridge->LoadEngine();
         UciEngine::SetEnginePath("alpha", EngineTest::ScriptedEnginePath());
         UciEngine::SetEnginePath("beta", EngineTest::ScriptedEnginePath());

@@ -28,6 +28,7 @@ class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bridge = std::make_unique<StockFishBridge>();
+        bridge->Awake();
         bridge->LoadEngine();
     }
     void TearDown() override { bridge.reset(); }
@@ -152,7 +153,7 @@ TEST_F(BridgeTest, WritesFromTwoThreadsKeepTheirOrder) {
 }
 
 TEST(BridgeRouting, OutputGoesToTheLatestEngineObjectAndNotToAGoneReader) {
-    StockFishBridge bridge;  // not loaded: no engine object exists yet
+    StockFishBridge bridge;  // not started: no engine object exists yet
     bridge.NativeSFEngineProcessOutput("dropped, nobody to take it");
     auto first = std::make_shared<ExternalEngine>("first", nullptr);
     bridge.NativeSFEngineProcessOutput("to first");
