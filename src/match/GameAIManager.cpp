@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "data/Commons.h"
 #include "data/StaticData.h"
 #include "match/DrawRules.h"
 #include "match/MatchRules.h"
@@ -87,8 +88,8 @@ GameAIManager::GameAIManager(IMatchBoard& boardController, IMatchEngine& engineA
                              MatchServices matchServices, std::uint32_t seed)
     : board(boardController), engine(engineAdapter), services(std::move(matchServices)), rng(seed) {
     const auto& data = Player();
-    backgroundImage = "Background/" + std::to_string(data.background);
-    boardImage = "Board/" + std::to_string(data.board);
+    backgroundImage = Commons::GetSpriteSkinBackground(data.background);
+    boardImage = Commons::GetSpriteSkinBoard(data.board);
     InitTimeForgameMode();
 }
 
@@ -157,7 +158,8 @@ void GameAIManager::GameStart() {
     curentBoard = ChessBoard::NewGame();
     std::uniform_int_distribution<int> coin(0, 1);
     const bool playerWhite = coin(rng) == 1;
-    board.AlignBoardChess(boardImage);
+    // The board picture is named by the last part of its path.
+    board.AlignBoardChess(boardImage.substr(boardImage.find_last_of('/') + 1));
     if (playerWhite) {
         historyMatch.myColor = 1;
         AIColor = BLACK;
