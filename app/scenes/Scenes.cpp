@@ -1,13 +1,19 @@
 #include "scenes/Scenes.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QPointer>
 #include <QVariantMap>
+#include <algorithm>
 #include <random>
 
 #include "AppShell.h"
 #include "GameController.h"
 #include "Sound.h"
+#include "data/LoadAndSaveDatabase.h"
+#include "data/LoadData.h"
 #include "data/StaticData.h"
+#include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Routine.h"
 
@@ -67,59 +73,13 @@ QString LoginView::version() const { return QCoreApplication::applicationVersion
 
 // ---- splash ---------------------------------------------------------------------------------
 
-void SplashSequence::Awake() {
-    setName("LoadScene");
-    loop().setTargetFrameRate(60);
-}
-
-void SplashSequence::Start() { StartRoutine([this] { return Run(); }, "splash"); }
-
-Platform::Routine SplashSequence::Run() {
-    const double started = loop().clock().time();
-    co_await Platform::WaitForSeconds(1.0);
-    auto load = scenes_.LoadSceneAsync(sceneToLoad_);
-    if (!load) co_return;
-    load->setAllowSceneActivation(false);
-    while (load->progress() < 0.9f) {
-        progress_ = 0.5 * load->progress();
-        co_await Platform::NextFrame();
-    }
-    // The bar fills over the rest of the wait, so it never sits still.
-    while (loop().clock().time() - started <= waitTime_) {
-        const double t = (loop().clock().time() - started - 1.0) / std::max(0.01, waitTime_ - 1.0);
-        progress_ = std::clamp(0.45 + 0.55 * t, 0.0, 1.0);
-        co_await Platform::NextFrame();
-    }
-    progress_ = 1.0;
-    if (GameController::Instance) GameController::Instance->ChangeScene(sceneToLoad_);
-    load->setAllowSceneActivation(true);
-}
-
 void SplashView::setProgress(double p) {
     if (p == progress_) return;
     progress_ = p;
     emit progressChanged();
 }
 
-namespace {
-// Copies the splash's progress into its view each frame.
-class SplashBinder : public Platform::SceneObject {
-public:
-    SplashBinder(SplashSequence& sequence, SplashView& view) : sequence_(sequence), view_(&view) {}
-    void LateUpdate() override {
-        if (view_) view_->setProgress(sequence_.progress());
-    }
-
-private:
-    SplashSequence& sequence_;
-    QPointer<SplashView> view_;
-};
-}  // namespace
-
 // ---- main menu ------------------------------------------------------------------------------
-
-MainMenuView::MainMenuView(Platform::SceneManager& scenes, AppShell& shell)
-    : scenes_(scenes), shell_(shell) {}
 
 QString MainMenuView::playerName() const {
     const auto* r = Record();
@@ -182,7 +142,7 @@ void MainMenuView::closeNotice() {
 
 void MainMenuView::quitGame() {
     Sound::PlaySfx("sfx_click");
-    shell_.Quit();
+    Platform::Device::Quit();
 }
 
 void MainMenuView::cancelQuit() {
@@ -264,9 +224,16 @@ void PlayPlaceholderView::back() {
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
-    auto& sequence = scene.Add<SplashSequence>(shell.scenes(), "LoginScene", 2.0);
+    (void)shell;
+    scene.Add<LoadData>();
     auto* view = new SplashView;
-    scene.Add<SplashBinder>(sequence, *view);
+    QPointer<SplashView> guard(view);
+    auto& splash = scene.Add<LoadScene>();
+    splash.sceneToLoad = "LoginScene";
+    splash.waitTime = 2.0f;
+    splash.progress = [guard](float value) {
+        if (guard) guard->setProgress(value);
+    };
     return view;
 }
 
@@ -276,7 +243,7 @@ QObject* BuildLoginScene(Platform::SceneContext& scene, AppShell& shell) {
 }
 
 QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
-    auto* view = new MainMenuView(shell.scenes(), shell);
+    auto* view = new MainMenuView(shell.scenes());
     scene.Add<MenuMusic>();
     if (GameController::Instance) {
         QPointer<MainMenuView> guard(view);
@@ -304,4 +271,10 @@ QObject* BuildPlayPlaceholderScene(Platform::SceneContext& scene, AppShell& shel
 QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell) {
     (void)scene;
     return new HistoryView(shell.scenes());
+}
+
+QObject* BuildLoadingScene(Platform::SceneContext& scene, AppShell& shell) {
+    (void)shell;
+    scene.Add<LoadAndSaveDatabase>();
+    return nullptr;
 }

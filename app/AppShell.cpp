@@ -1,0 +1,58 @@
+#include "AppShell.h"
+
+#include <algorithm>
+
+#include "GameController.h"
+#include "platform/FrameLoop.h"
+#include "platform/SceneManager.h"
+#include "services/audio/AudioController.h"
+
+namespace {
+AppShell* gShell = nullptr;
+}
+
+AppShell::AppShell(Platform::SceneManager& scenes, const SceneRegistry& registry, QString qmlBase,
+                   QObject* parent)
+    : QObject(parent), scenes_(scenes), qmlBase_(std::move(qmlBase)) {
+    gShell = this;
+    for (const std::string& name : registry.Names()) {
+        const SceneDefinition def = *registry.Find(name);
+        scenes_.RegisterScene(name, [this, name, def](Platform::SceneContext& context) {
+            QObject* view = def.build ? def.build(context, *this) : nullptr;
+            Show(name, def.qmlFile, view);
+        });
+    }
+}
+
+AppShell::~AppShell() {
+    if (gShell == this) gShell = nullptr;
+}
+
+AppShell* AppShell::Instance() { return gShell; }
+
+Platform::FrameLoop& AppShell::loop() const { return scenes_.loop(); }
+
+void AppShell::Show(const std::string& name, const QString& qmlFile, QObject* view) {
+    // The old view goes once QML has let go of it.
+    if (view_) view_->deleteLater();
+    if (view) view->setParent(this);
+    view_ = view;
+    active_ = name;
+    source_ = QUrl(qmlBase_ + qmlFile);
+    emit sceneChanged();
+}
+
+void AppShell::tick(double seconds) {
+    // A long stall (window dragged, machine asleep) must not replay seconds of game time at once.
+    loop().Step(std::clamp(seconds, 0.0, 0.25));
+}
+
+void AppShell::deviceBack() {
+    if (GameController::Instance) GameController::Instance->PressBackKey();
+}
+
+void AppShell::sceneShown(const QString& name) { emit sceneReady(name); }
+
+void AppShell::playSfx(const QString& name) {
+    if (AudioController::instance) AudioController::instance->PlaySfx(name.toStdString(), false);
+}

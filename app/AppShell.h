@@ -1,0 +1,65 @@
+// The window's side of the game: drives the frame loop, registers the scenes with the platform
+// scene manager and shows the active scene's QML view bound to its view object.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+#include "FixResolutionCanvas.h"
+#include "SceneRegistry.h"
+
+namespace Platform {
+class FrameLoop;
+class SceneManager;
+}  // namespace Platform
+
+class AppShell : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString sceneName READ sceneName NOTIFY sceneChanged)
+    Q_PROPERTY(QUrl sceneSource READ sceneSource NOTIFY sceneChanged)
+    Q_PROPERTY(QObject* scene READ scene NOTIFY sceneChanged)
+    Q_PROPERTY(FixResolutionCanvas* canvas READ canvas CONSTANT)
+
+public:
+    // qmlBase is the folder URL of the QML module, e.g. "qrc:/Pawnwick/".
+    AppShell(Platform::SceneManager& scenes, const SceneRegistry& registry, QString qmlBase,
+             QObject* parent = nullptr);
+    ~AppShell() override;
+
+    static AppShell* Instance();
+
+    Platform::SceneManager& scenes() const { return scenes_; }
+    Platform::FrameLoop& loop() const;
+
+    QString sceneName() const { return QString::fromStdString(active_); }
+    QUrl sceneSource() const { return source_; }
+    QObject* scene() const { return view_; }
+    FixResolutionCanvas* canvas() { return &canvas_; }
+
+    // One frame of the game loop; called by the window once per rendered frame.
+    Q_INVOKABLE void tick(double seconds);
+    // The device Back key (Escape or Backspace) went down.
+    Q_INVOKABLE void deviceBack();
+    // The QML view of a scene finished loading.
+    Q_INVOKABLE void sceneShown(const QString& name);
+    Q_INVOKABLE void playSfx(const QString& name);
+
+signals:
+    void sceneChanged();
+    // A scene's view is on screen (its QML loaded).
+    void sceneReady(const QString& name);
+
+private:
+    void Show(const std::string& name, const QString& qmlFile, QObject* view);
+
+    Platform::SceneManager& scenes_;
+    QString qmlBase_;
+    FixResolutionCanvas canvas_;
+    std::string active_;
+    QUrl source_;
+    QPointer<QObject> view_;
+};

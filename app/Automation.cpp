@@ -1,0 +1,89 @@
+#include "Automation.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include "AppShell.h"
+#include "platform/Log.h"
+
+namespace {
+QQuickItem* Find(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name && root->isEnabled()) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* hit = Find(child, name)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Automation::Automation(QQuickWindow& window, AppShell& shell, Options options, QObject* parent)
+    : QObject(parent), window_(window), options_(std::move(options)) {
+    if (!options_.screenshot.isEmpty()) {
+        QTimer::singleShot(static_cast<int>(options_.screenshotAfter * 1000), this, [this] {
+            if (!SaveScreenshot(window_, options_.screenshot)) failed_ = true;
+        });
+    }
+    if (options_.quitAfter >= 0) {
+        QTimer::singleShot(static_cast<int>(options_.quitAfter * 1000), this,
+                           [] { QCoreApplication::quit(); });
+    }
+    if (!options_.presses.isEmpty()) {
+        // Presses start once the first screen is up and has had a moment to settle.
+        connect(&shell, &AppShell::sceneReady, this, [this] {
+            if (pressing_) return;
+            pressing_ = true;
+            QTimer::singleShot(600, this, [this] { PressNext(); });
+        });
+    }
+}
+
+QQuickItem* Automation::FindItem(QQuickWindow& window, const QString& name) {
+    return Find(window.contentItem(), name);
+}
+
+void Automation::Tap(QQuickWindow& window, QQuickItem& item) {
+    const QPointF local(item.width() / 2, item.height() / 2);
+    const QPointF scene = item.mapToScene(local);
+    const QPointF global = window.mapToGlobal(scene);
+    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+bool Automation::SaveScreenshot(QQuickWindow& window, const QString& file) {
+    const QImage shot = window.grabWindow();
+    if (shot.isNull() || !shot.save(file)) {
+        Platform::Log::Error("could not save the screenshot to " + file.toStdString());
+        return false;
+    }
+    Platform::Log::Info("screenshot saved to " + file.toStdString());
+    return true;
+}
+
+void Automation::PressNext() {
+    if (nextPress_ >= options_.presses.size()) return;
+    const QString name = options_.presses[nextPress_];
+    if (!waiting_.isValid()) waiting_.start();
+    QQuickItem* item = FindItem(window_, name);
+    if (!item) {
+        // The button may belong to a screen that is still on its way.
+        if (waiting_.elapsed() < 10000) {
+            QTimer::singleShot(100, this, [this] { PressNext(); });
+            return;
+        }
+        Platform::Log::Error("no button named \"" + name.toStdString() + "\" to press");
+        failed_ = true;
+    } else {
+        Tap(window_, *item);
+    }
+    ++nextPress_;
+    waiting_.invalidate();
+    QTimer::singleShot(800, this, [this] { PressNext(); });
+}

@@ -1,0 +1,43 @@
+// Automation for tests, benchmarks and the README: press named buttons, take a screenshot, quit.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+class AppShell;
+
+class Automation : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString screenshot;              // PNG file; empty: none
+        double screenshotAfter = 3.0;    // seconds after start
+        QStringList presses;             // objectNames, pressed in order once the screen is ready
+        double quitAfter = -1.0;         // seconds after start; negative: never
+    };
+
+    Automation(QQuickWindow& window, AppShell& shell, Options options, QObject* parent = nullptr);
+
+    // The visible item with this objectName in the window, or nullptr.
+    static QQuickItem* FindItem(QQuickWindow& window, const QString& name);
+    // Presses and releases the left button over the item's centre, as a player's tap.
+    static void Tap(QQuickWindow& window, QQuickItem& item);
+    static bool SaveScreenshot(QQuickWindow& window, const QString& file);
+
+    // Set when a press could not find its button or the screenshot failed.
+    bool failed() const { return failed_; }
+
+private:
+    void PressNext();
+
+    QQuickWindow& window_;
+    Options options_;
+    int nextPress_ = 0;
+    bool pressing_ = false;
+    bool failed_ = false;
+    QElapsedTimer waiting_;
+};

@@ -1,0 +1,91 @@
+#include "audio/QtAudioBackend.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QUrl>
+#include <memory>
+
+#include "platform/Log.h"
+
+namespace {
+
+class EffectSource : public IAudioSource {
+public:
+    EffectSource(std::string name, const QUrl& file) : name_(std::move(name)) {
+        effect_.setSource(file);
+    }
+    const std::string& name() const override { return name_; }
+    void Play() override {
+        effect_.stop();
+        effect_.setLoopCount(loop_ ? QSoundEffect::Infinite : 1);
+        effect_.play();
+    }
+    void Stop() override { effect_.stop(); }
+    bool isPlaying() const override { return effect_.isPlaying(); }
+    void setVolume(float volume) override {
+        volume_ = volume;
+        effect_.setVolume(volume);
+    }
+    float volume() const override { return volume_; }
+    void setLoop(bool loop) override { loop_ = loop; }
+    bool loop() const override { return loop_; }
+
+private:
+    std::string name_;
+    QSoundEffect effect_;
+    float volume_ = 1.0f;
+    bool loop_ = false;
+};
+
+class MusicSource : public IAudioSource {
+public:
+    MusicSource(std::string name, const QUrl& file) : name_(std::move(name)) {
+        player_.setAudioOutput(&output_);
+        player_.setSource(file);
+    }
+    const std::string& name() const override { return name_; }
+    void Play() override {
+        player_.setLoops(loop_ ? QMediaPlayer::Infinite : 1);
+        player_.setPosition(0);
+        player_.play();
+    }
+    void Stop() override { player_.stop(); }
+    bool isPlaying() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
+    void setVolume(float volume) override {
+        volume_ = volume;
+        output_.setVolume(volume);
+    }
+    float volume() const override { return volume_; }
+    void setLoop(bool loop) override {
+        loop_ = loop;
+        player_.setLoops(loop ? QMediaPlayer::Infinite : 1);
+    }
+    bool loop() const override { return loop_; }
+
+private:
+    std::string name_;
+    QAudioOutput output_;
+    QMediaPlayer player_;
+    float volume_ = 1.0f;
+    bool loop_ = false;
+};
+
+}  // namespace
+
+bool QtAudioBackend::HasOutputDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }
+
+std::unique_ptr<IAudioSource> QtAudioBackend::CreateSource(const std::string& name,
+                                                           AudioGroupKind group) {
+    const QString file = QDir(folder_).filePath(QString::fromStdString(name) + QStringLiteral(".wav"));
+    if (!QFileInfo::exists(file)) {
+        Platform::Log::Warning("no sound file for \"" + name + "\" at " + file.toStdString());
+        return std::make_unique<SilentAudioSource>(name);
+    }
+    const QUrl url = QUrl::fromLocalFile(file);
+    if (group == AudioGroupKind::Bgm) return std::make_unique<MusicSource>(name, url);
+    return std::make_unique<EffectSource>(name, url);
+}
