@@ -79,6 +79,7 @@ void FrameLoop::Step(double deltaSeconds) {
         return;
     }
     clock_.beginFrame(deltaSeconds);
+    input_.BeginFrame();
 
     phase_ = Phase::FrameStart;
     std::vector<std::function<void()>> tasks;
@@ -244,6 +245,7 @@ void FrameLoop::Reset() {
     }
     accumulator_ = 0;
     fixedTicks_ = 0;
+    input_.Clear();
     sceneTag_.clear();
     targetFrameRate_ = 60;
     maximumDeltaTime_ = 1.0 / 3.0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Input.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
@@ -17,7 +18,8 @@
 namespace Platform {
 
 // The single-threaded frame loop. Step(dt) runs one frame, in this order:
-//   1. the clock advances by dt (scaled by the time scale)
+//   1. the clock advances by dt (scaled by the time scale); keys pressed since the last frame
+//      become "down" for this frame
 //   2. tasks posted with Post() (from any thread) run, in posting order
 //   3. FrameStart hooks; Start() of every object spawned before this frame
 //   4. fixed ticks: as many 0.02 s ticks as the accumulated scaled time allows (at most
@@ -49,6 +51,8 @@ public:
     void Advance(double seconds, double deltaSeconds = 1.0 / 60.0);
 
     Clock& clock() const { return clock_; }
+    // Key presses reported by the app, readable during the next frame.
+    Input& input() { return input_; }
     Phase phase() const { return phase_; }
     bool inFrame() const { return phase_ != Phase::Idle; }
     std::int64_t frameCount() const { return clock_.frameCount(); }
@@ -133,6 +137,7 @@ private:
 
     Clock ownClock_;
     Clock& clock_;
+    Input input_;
     Phase phase_ = Phase::Idle;
     std::int64_t fixedTicks_ = 0;
     double accumulator_ = 0;

@@ -163,3 +163,21 @@ TEST(FrameLoop, ResetDestroysEverythingAndRestartsTheClock) {
     loop.Step(0.1);
     EXPECT_EQ(hookRuns, 5);
 }
+
+TEST(FrameLoop, KeyPressesAreDownDuringTheNextFrameOnly) {
+    FrameLoop loop;
+    struct BackKey : SceneObject {
+        void Update() override {
+            if (loop().input().GetKeyDown(Key::Escape)) ++backs;
+        }
+        int backs = 0;
+    };
+    auto& o = loop.Spawn<BackKey>();
+    loop.Step(0.0);
+    loop.input().PressKey(Key::Escape);
+    EXPECT_FALSE(loop.input().GetKeyDown(Key::Escape));
+    loop.Step(0.0);
+    loop.Step(0.0);
+    EXPECT_EQ(o.backs, 1);
+    EXPECT_FALSE(loop.input().GetKeyDown(Key::Backspace));
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -237,4 +241,48 @@ TEST_F(PlayerPrefsTest, AnUnwritableFolderKeepsValuesInMemoryAndReportsSaveFailu
     EXPECT_EQ(prefs.GetInt("x"), 3);
     EXPECT_FALSE(prefs.Save());
     Log::SetSink(nullptr);
+}
+
+TEST_F(PlayerPrefsTest, AProcessKilledDuringSaveLeavesTheOldOrTheNewState) {
+    // A record and its flag are saved together in every generation; whenever the writer dies,
+    // the store must hold one whole generation.
+    auto record = [](int generation) {
+        return std::string(200000, static_cast<char>('a' + generation % 26)) +
+               std::to_string(generation);
+    };
+    int lastSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+        int pipefd[2];
+        ASSERT_EQ(pipe(pipefd), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipefd[0]);
+            Log::SetEnabled(false);
+            PlayerPrefs prefs(folder);
+            for (int g = prefs.GetInt("FLAG") + 1;; ++g) {
+                prefs.SetString("RECORD", record(g));
+                prefs.SetInt("FLAG", g);
+                if (write(pipefd[1], "s", 1) != 1) _exit(1);  // about to save generation g
+                prefs.Save();
+            }
+        }
+        close(pipefd[1]);
+        char c;
+        for (int i = 0; i < 1 + round % 4; ++i) ASSERT_EQ(read(pipefd[0], &c, 1), 1);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(pipefd[0]);
+
+        PlayerPrefs prefs(folder);
+        EXPECT_FALSE(prefs.recoveredFrom().has_value());
+        const int flag = prefs.GetInt("FLAG");
+        EXPECT_GE(flag, lastSeen);
+        if (flag == 0) {
+            EXPECT_FALSE(prefs.HasKey("RECORD"));
+        } else {
+            EXPECT_EQ(prefs.GetString("RECORD"), record(flag)) << "round " << round;
+        }
+        lastSeen = flag;
+    }
 }
