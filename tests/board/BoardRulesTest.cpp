@@ -8,6 +8,7 @@
 #include "../rules/TestBoards.h"
 #include "BoardFixture.h"
 #include "board/ChessCommon.h"
+#include "board/ChessPiecePreview.h"
 #include "board/Piece.h"
 #include "board/PromotePanelManager.h"
 
@@ -143,4 +144,24 @@ TEST_F(InsufficientMaterial, Table) {
             EXPECT_EQ(board.CheckDraw(), c.draw) << c.fen << " player " << player;
         }
     }
+}
+
+TEST(ChessPiecePreview, FollowsThePieceSkinEvent) {
+    ChessPiece::SkinChangedEvent skinChanged;
+    ChessPiece knight(ChessType::Knight, ChessSide::W);
+    ChessPiece queen(ChessType::Queen, ChessSide::B);
+    knight.OnEnable(skinChanged);
+    knight.OnEnable(skinChanged);  // only the first activation subscribes
+    queen.OnEnable(skinChanged);
+    EXPECT_EQ(skinChanged.ListenerCount(), 2u);
+    skinChanged.Invoke("Skin/Chess/3");
+    EXPECT_EQ(knight.avatar, "Skin/Chess/3/WKnight");
+    EXPECT_EQ(queen.avatar, "Skin/Chess/3/BQueen");
+    {
+        ChessPiece rook(ChessType::Rook, ChessSide::B);
+        rook.OnEnable(skinChanged);
+    }
+    EXPECT_EQ(skinChanged.ListenerCount(), 2u) << "a destroyed preview leaves the event";
+    skinChanged.Invoke("Skin/Chess/1");
+    EXPECT_EQ(knight.avatar, "Skin/Chess/1/WKnight");
 }
