@@ -1,36 +1,17 @@
 #include "engine/connection/EngineLog.h"
 
-#include <cstdio>
-#include <mutex>
+#include "platform/Log.h"
 
 namespace ChessEngine {
 
-namespace {
-std::mutex& SinkMutex() {
-    static std::mutex m;
-    return m;
+void LogInfo(const std::string& message) {
+    Platform::Log::Info("[engine] " + message);
 }
-LogSink& Sink() {
-    static LogSink s;
-    return s;
+void LogWarning(const std::string& message) {
+    Platform::Log::Warning("[engine] " + message);
 }
-}  // namespace
-
-void SetLogSink(LogSink sink) {
-    std::lock_guard lock(SinkMutex());
-    Sink() = std::move(sink);
-}
-
-void Log(LogLevel level, const std::string& message) {
-    std::lock_guard lock(SinkMutex());
-    if (Sink()) {
-        Sink()(level, message);
-        return;
-    }
-    const char* tag = level == LogLevel::Info      ? "info"
-                      : level == LogLevel::Warning ? "warning"
-                                                   : "error";
-    std::fprintf(stderr, "[engine %s] %s\n", tag, message.c_str());
+void LogError(const std::string& message) {
+    Platform::Log::Error("[engine] " + message);
 }
 
 }  // namespace ChessEngine

@@ -15,8 +15,9 @@ GameAINewComputer* GameAINewComputer::instance = nullptr;
 namespace {
 // Guards `instance` for the engine's line reader, which runs on the monitor thread.
 std::mutex& InstanceMutex() {
-    static std::mutex m;
-    return m;
+    // Never destroyed: scene objects may still be torn down during static destruction.
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 }  // namespace
 

@@ -12,8 +12,9 @@ using ChessEngine::ExternalEngine;
 StockFishBridge* StockFishBridge::instance = nullptr;
 
 std::mutex& StockFishBridge::InstanceMutex() {
-    static std::mutex m;
-    return m;
+    // Never destroyed: scene objects may still be torn down during static destruction.
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 StockFishBridge::~StockFishBridge() {

@@ -15,8 +15,9 @@ namespace ChessEngine {
 namespace {
 
 std::mutex& PathMutex() {
-    static std::mutex m;
-    return m;
+    // Never destroyed: scene objects may still be torn down during static destruction.
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::map<std::string, std::string>& PathOverrides() {
     static std::map<std::string, std::string> m;
@@ -25,8 +26,9 @@ std::map<std::string, std::string>& PathOverrides() {
 
 // The latest engine object built; the bridge delivers output to it.
 std::mutex& LatestMutex() {
-    static std::mutex m;
-    return m;
+    // Never destroyed: scene objects may still be torn down during static destruction.
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 ExternalEngine*& Latest() {
     static ExternalEngine* latest = nullptr;
