@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace ChessLogic {
@@ -30,6 +31,10 @@ public:
 
     friend constexpr bool operator==(const Stockfish_Move&, const Stockfish_Move&) = default;
 };
+
+inline std::ostream& operator<<(std::ostream& os, const Stockfish_Move& m) {
+    return os << m.ToString();
+}
 
 }  // namespace ChessLogic
 

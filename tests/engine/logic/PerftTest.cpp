@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "LogicTestUtil.h"
 
 namespace ChessLogicTest {
@@ -41,6 +43,10 @@ const PerftCase kSuite[] = {
      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
      {47, 1845, 81467, 3065277}},
 };
+
+void PrintTo(const PerftCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PerftTest : public testing::TestWithParam<PerftCase> {};
 
