@@ -45,6 +45,7 @@ void FrameLoop::Adopt(std::unique_ptr<SceneObject> object) {
     o->loop_ = this;
     o->scene_ = sceneTag_;
     objects_.push_back(std::move(object));
+    CallbackScope scope(*this);
     o->Awake();
 }
 
@@ -204,7 +205,9 @@ void FrameLoop::DestroyScene(const std::string& scene) {
 
 void FrameLoop::FlushDestroyed() {
     // Mid-frame the object list is being walked: freeing waits for the frame's end.
-    if (flushing_ || (phase_ != Phase::Idle && phase_ != Phase::FrameEnd)) return;
+    if (flushing_ || callbackDepth_ > 0 || (phase_ != Phase::Idle && phase_ != Phase::FrameEnd)) {
+        return;
+    }
     flushing_ = true;
     // OnDestroy may destroy further objects; repeat until none is left.
     for (;;) {
@@ -228,10 +231,15 @@ void FrameLoop::FlushDestroyed() {
 }
 
 void FrameLoop::BroadcastPause(bool paused) {
-    ForEachLive([paused](SceneObject& o) { o.OnApplicationPause(paused); });
+    {
+        CallbackScope scope(*this);
+        ForEachLive([paused](SceneObject& o) { o.OnApplicationPause(paused); });
+    }
+    if (!inFrame()) FlushDestroyed();
 }
 
 void FrameLoop::BroadcastQuit() {
+    CallbackScope scope(*this);
     ForEachLive([](SceneObject& o) { o.OnApplicationQuit(); });
 }
 

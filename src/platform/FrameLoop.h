@@ -55,6 +55,16 @@ public:
     Input& input() { return input_; }
     Phase phase() const { return phase_; }
     bool inFrame() const { return phase_ != Phase::Idle; }
+    // Inside a frame, an object callback or a routine: objects must not be freed now.
+    bool busy() const { return inFrame() || callbackDepth_ > 0; }
+    // Marks code that runs object callbacks or routines outside Step (see busy()).
+    struct CallbackScope {
+        explicit CallbackScope(FrameLoop& l) : loop(l) { ++loop.callbackDepth_; }
+        ~CallbackScope() { --loop.callbackDepth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+        FrameLoop& loop;
+    };
     std::int64_t frameCount() const { return clock_.frameCount(); }
     std::int64_t fixedTickCount() const { return fixedTicks_; }
     double maximumDeltaTime() const { return maximumDeltaTime_; }
@@ -101,6 +111,7 @@ public:
     // Destroys every non-persistent object of the scene (OnDestroy runs now).
     void DestroyScene(const std::string& scene);
     // Runs OnDestroy for destroyed objects and frees them (the loop does this each frame end).
+    // While busy() only the frame's end (or the next flush) frees them.
     void FlushDestroyed();
     // Tells every live object the application paused/resumed or is quitting.
     void BroadcastPause(bool paused);
@@ -152,6 +163,7 @@ private:
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
     bool flushing_ = false;
+    int callbackDepth_ = 0;
 };
 
 }  // namespace Platform

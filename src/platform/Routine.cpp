@@ -133,6 +133,7 @@ RoutineHandle RoutineRunner::StartKeeping(Routine routine, std::string purpose,
 }
 
 void RoutineRunner::Run(Entry& e, bool fromStart, RoutinePhase phase) {
+    FrameLoop::CallbackScope busy(loop_);
     ++running_;
     bool finished;
     if (fromStart) {

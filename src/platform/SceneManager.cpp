@@ -46,7 +46,9 @@ void SceneManager::LoadScene(const std::string& name) {
 }
 
 void SceneManager::LoadSceneImmediately(const std::string& name) {
-    if (loop_.inFrame()) {
+    // From inside a frame, a routine or an object callback the caller may be one of the objects
+    // the load destroys: then it waits for the end of the next frame like LoadScene.
+    if (loop_.busy()) {
         LoadScene(name);
         return;
     }

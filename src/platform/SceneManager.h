@@ -72,7 +72,7 @@ public:
     // frames), so the caller may keep running safely. An unknown name is logged and ignored.
     void LoadScene(const std::string& name);
     // Loads at once; for start-up and test code that is not itself a scene object. Inside a
-    // frame it behaves like LoadScene.
+    // frame, a routine or an object callback it behaves like LoadScene.
     void LoadSceneImmediately(const std::string& name);
     // Starts a background load; nullptr for an unknown name. Loads queue in request order.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

@@ -167,3 +167,29 @@ TEST_F(SceneTest, ALoadRequestedByASceneObjectRunsAfterItsCallReturns) {
     EXPECT_EQ(scenes.activeSceneName(), "UI");
     EXPECT_EQ(loop.FindObject<Button>(), nullptr);
 }
+
+TEST_F(SceneTest, LoadsFromRoutinesOrAwakeOutsideAFrameWaitUntilTheCallerIsDone) {
+    scenes.LoadSceneImmediately("Play");
+    auto* match = loop.FindObject<Controller>();
+    std::string seen;
+    // The first part of a routine runs at once, outside any frame.
+    match->StartRoutine([&]() -> Routine {
+        scenes.LoadSceneImmediately("UI");
+        seen = match->name();  // the owner is still alive here
+        co_await NextFrame();
+    });
+    EXPECT_EQ(seen, "match");
+    EXPECT_EQ(scenes.activeSceneName(), "Play");
+    loop.Step(0.0);
+    EXPECT_EQ(scenes.activeSceneName(), "UI");
+
+    struct Redirect : SceneObject {
+        SceneManager* scenes;
+        explicit Redirect(SceneManager* s) : scenes(s) {}
+        void Awake() override { scenes->LoadSceneImmediately("Play"); }
+    };
+    auto& r = loop.Spawn<Redirect>(&scenes);
+    EXPECT_FALSE(r.IsDestroyed());
+    loop.Step(0.0);
+    EXPECT_EQ(scenes.activeSceneName(), "Play");
+}
