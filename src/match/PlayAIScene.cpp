@@ -9,6 +9,7 @@
 #include "data/Commons.h"
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
+#include "engine/connection/StockFishBridge.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -212,11 +213,13 @@ void PlayAISceneView::Refresh() {
 
 GameAIManagerObject::GameAIManagerObject(GameAINewComputer& engineAdapter,
                                          std::shared_ptr<ChessManager> chessManager,
-                                         MatchServices matchServices, PlayAISceneView* sceneView)
+                                         MatchServices matchServices, PlayAISceneView* sceneView,
+                                         std::optional<std::uint32_t> fixedSeed)
     : adapter(engineAdapter),
       board(std::move(chessManager)),
       services(std::move(matchServices)),
-      view(sceneView) {}
+      view(sceneView),
+      seed(fixedSeed) {}
 
 GameAIManagerObject::~GameAIManagerObject() {
     if (view) view->Detach();
@@ -225,7 +228,8 @@ GameAIManagerObject::~GameAIManagerObject() {
 
 void GameAIManagerObject::Awake() {
     setName("GameAIManager");
-    manager = std::make_unique<GameAIManager>(*board, adapter, services);
+    manager = std::make_unique<GameAIManager>(*board, adapter, services,
+                                              seed ? *seed : std::random_device{}());
     adapter.SetGameAIManager(manager.get());
     TarnChess::SetPlayerTurnQuery([b = board.get()] { return b->IsMyTurn(); });
     if (view) view->Attach(this);
@@ -301,13 +305,17 @@ MatchServices DefaultMatchServices() {
     return s;
 }
 
-PlayAISceneView* BuildPlayAIScene(Platform::SceneContext& scene, MatchServices services) {
+PlayAISceneView* BuildPlayAIScene(Platform::SceneContext& scene, MatchServices services,
+                                  std::optional<std::uint32_t> seed) {
     BoardServices boardServices;
     boardServices.playSfx = services.playSfx;
     boardServices.vibrate = services.vibrate;
     auto board = std::make_shared<ChessManager>(boardServices);
     auto* view = new PlayAISceneView(board);
+    // The engine bridge lives for the whole run; the first game scene creates it when the app has
+    // not.
+    if (!StockFishBridge::instance) scene.Add<StockFishBridge>();
     auto& adapter = scene.Add<GameAINewComputer>();
-    scene.Add<GameAIManagerObject>(adapter, board, std::move(services), view);
+    scene.Add<GameAIManagerObject>(adapter, board, std::move(services), view, seed);
     return view;
 }

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "match/GameAIManager.h"
 #include "match/ports/MatchServices.h"
@@ -57,7 +59,8 @@ private:
 class GameAIManagerObject : public Platform::SceneObject {
 public:
     GameAIManagerObject(GameAINewComputer& adapter, std::shared_ptr<ChessManager> board,
-                        MatchServices services, PlayAISceneView* view);
+                        MatchServices services, PlayAISceneView* view,
+                        std::optional<std::uint32_t> seed = std::nullopt);
     ~GameAIManagerObject() override;
 
     void Awake() override;
@@ -76,6 +79,7 @@ private:
     MatchServices services;
     std::unique_ptr<GameAIManager> manager;
     QPointer<PlayAISceneView> view;
+    std::optional<std::uint32_t> seed;
 };
 
 // The services the game scene uses when the caller gives none of its own: sounds through the
@@ -83,6 +87,8 @@ private:
 // through Commons, the level screen's preference, and local stand-ins for the rest.
 MatchServices DefaultMatchServices();
 
-// Builds the scene's objects in `scene` and returns its view.
+// Builds the scene's objects in `scene` and returns its view. A seed fixes the match's random
+// draws (the player's colour, the opening move, the gold).
 PlayAISceneView* BuildPlayAIScene(Platform::SceneContext& scene,
-                                  MatchServices services = DefaultMatchServices());
+                                  MatchServices services = DefaultMatchServices(),
+                                  std::optional<std::uint32_t> seed = std::nullopt);

@@ -1,0 +1,168 @@
+// The game scene on the frame loop: the real board controller pressed cell by cell, the real
+// engine adapter with the scripted UCI engine as a child process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "board/ChessManager.h"
+#include "data/StaticData.h"
+#include "engine/connection/GameAINewComputer.h"
+#include "engine/connection/StockFishBridge.h"
+#include "engine/connection/UciEngine.h"
+#include "match/PlayAIScene.h"
+#include "platform/FrameLoop.h"
+
+namespace {
+
+// A seed whose first colour draw gives the player White (1) or Black (0).
+std::uint32_t SeedFor(bool playerWhite) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        std::mt19937 rng(seed);
+        if ((std::uniform_int_distribution<int>(0, 1)(rng) == 1) == playerWhite) return seed;
+    }
+}
+
+class Script {
+public:
+    explicit Script(const std::string& text) {
+        dir = std::filesystem::temp_directory_path() /
+              ("match-scene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "script.txt") << text;
+        ::setenv("SCRIPTED_ENGINE_SCRIPT", (dir / "script.txt").c_str(), 1);
+        ::setenv("SCRIPTED_ENGINE_LOG", (dir / "record.txt").c_str(), 1);
+    }
+    ~Script() {
+        ::unsetenv("SCRIPTED_ENGINE_SCRIPT");
+        ::unsetenv("SCRIPTED_ENGINE_LOG");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    int Count(const std::string& prefix) const {
+        std::ifstream in(dir / "record.txt");
+        int n = 0;
+        for (std::string l; std::getline(in, l);) n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+private:
+    std::filesystem::path dir;
+    static inline int counter = 0;
+};
+
+const char* kHandshake = "uci => id name Scripted | uciok\nisready => readyok\n";
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StaticData::ResetToDefaults();
+        StaticData::userData.emplace();
+        StaticData::userData->data.elo = 1200;
+        StaticData::gameMode = UNLIMITED;
+        StaticData::indexStreng = 1200;
+        ChessEngine::UciEngine::SetEnginePath("texel", SCRIPTED_ENGINE_PATH);
+        loop.clock().pinUtcMilliseconds(1'700'000'000'000);
+    }
+    void TearDown() override {
+        delete view;
+        ChessEngine::UciEngine::SetEnginePath("texel", "");
+        StaticData::ResetToDefaults();
+    }
+    void Build(bool playerWhite) {
+        Platform::SceneContext scene(loop, "PlayAIScene");
+        MatchServices services;  // the defaults: no ads, no analytics, nothing saved
+        view = BuildPlayAIScene(scene, services, SeedFor(playerWhite));
+        loop.Step(0.02);
+        manager = GameAIManager::instance;
+        ASSERT_NE(manager, nullptr);
+        board = ChessManager::instance;
+    }
+    void Frame() { loop.Step(0.02); }
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // Two taps: the piece, then its target (cells from the player's side).
+    void Tap(int from, int to) {
+        board->PressCell(from);
+        board->PressCell(to);
+    }
+
+    Platform::FrameLoop loop;
+    PlayAISceneView* view = nullptr;
+    GameAIManager* manager = nullptr;
+    ChessManager* board = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SceneFixture, IllegalAndUnreadableEngineAnswersAreAskedAgain) {
+    Script script(std::string(kHandshake) +
+                  "go =>1 bestmove e2e4\n"  // a White pawn on Black's turn
+                  "go =>1 bestmove zz99\n"  // not a move at all
+                  "go => bestmove e7e5\n");
+    Build(true);
+    ASSERT_NE(board, nullptr);
+    Tap(12, 28);
+    ASSERT_EQ(manager->chessMoves.size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
+    EXPECT_EQ(manager->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    EXPECT_EQ(script.Count("go "), 3);
+    PieceType type;
+    PieceColor color;
+    ASSERT_TRUE(board->PieceAt(36, type, color));
+    EXPECT_EQ(color, BLACK);
+    EXPECT_TRUE(board->IsMyTurn());
+    EXPECT_FALSE(manager->GameEnded());
+}
+
+TEST_F(SceneFixture, AnEngineThatKeepsFailingLosesTheGame) {
+    Script script(std::string(kHandshake) + "go => bestmove a1a1\n");
+    Build(true);
+    Tap(12, 28);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
+    EXPECT_EQ(manager->engineFailure, GameAIManager::kEngineFailedNotice);
+    EXPECT_EQ(script.Count("go "), GameAIManager::kMaxEngineFailures);
+    ASSERT_TRUE(PumpUntil([&] { return manager->winPanel.open; }));
+    EXPECT_EQ(view->state().value("result").toString(), "win");
+}
+
+TEST_F(SceneFixture, TapsAndDragsOnTheRealBoard) {
+    Script script(std::string(kHandshake) + "go =>1 bestmove e7e5\ngo =>1 bestmove g8f6\n" +
+                  "go => bestmove f8c5\n");
+    Build(true);
+    // Tap e2 then e4.
+    Tap(12, 28);
+    ASSERT_TRUE(PumpUntil([&] { return board->IsMyTurn(); }));
+    // Drag the knight g1 to f3: press on its cell, move, release on the target.
+    const auto& from = board->arrCells[6].position;
+    const auto& to = board->arrCells[21].position;
+    board->OnPointerDown(from.x, from.y);
+    board->OnPointerDrag((from.x + to.x) / 2, (from.y + to.y) / 2);
+    board->OnPointerUp(to.x, to.y);
+    ASSERT_EQ(manager->chessMoves.size(), 4u);
+    EXPECT_EQ(manager->chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
+    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 5; }));
+    // Bishop out, then castle by two taps on the king.
+    Tap(5, 26);
+    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 7; }));
+    Tap(4, 6);
+    EXPECT_EQ(manager->chessMoves.back(), "<color=yellow>7 : K-e1 = g1</color>");
+    PieceType type;
+    PieceColor color;
+    ASSERT_TRUE(board->PieceAt(5, type, color));
+    EXPECT_EQ(type, ROCK);
+    EXPECT_EQ(manager->curentBoard->ToString().substr(63, 8), "RNBQ RK ");
+    // The view follows the match.
+    view->Refresh();
+    EXPECT_EQ(view->state().value("log").toStringList().size(), 8);
+}
