@@ -43,7 +43,7 @@ public:
     void SetWhiteMove(bool white);
 
     std::int32_t GetCastleMask() const { return castleMask; }
-    void SetCastleMask(std::int32_t mask);
+    void SetCastleMask(std::int32_t mask);  // only bits 0..3 are kept
     bool A1Castle() const { return (castleMask & (1 << A1_CASTLE)) != 0; }
     bool H1Castle() const { return (castleMask & (1 << H1_CASTLE)) != 0; }
     bool A8Castle() const { return (castleMask & (1 << A8_CASTLE)) != 0; }
