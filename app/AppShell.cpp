@@ -28,9 +28,13 @@ AppShell::~AppShell() {
     if (gShell == this) gShell = nullptr;
 }
 
-AppShell* AppShell::Instance() { return gShell; }
+AppShell* AppShell::Instance() {
+    return gShell;
+}
 
-Platform::FrameLoop& AppShell::loop() const { return scenes_.loop(); }
+Platform::FrameLoop& AppShell::loop() const {
+    return scenes_.loop();
+}
 
 void AppShell::Show(const std::string& name, const QString& qmlFile, QObject* view) {
     // The old view goes once QML has let go of it.
@@ -51,7 +55,9 @@ void AppShell::deviceBack() {
     if (GameController::Instance) GameController::Instance->PressBackKey();
 }
 
-void AppShell::sceneShown(const QString& name) { emit sceneReady(name); }
+void AppShell::sceneShown(const QString& name) {
+    emit sceneReady(name);
+}
 
 void AppShell::playSfx(const QString& name) {
     if (AudioController::instance) AudioController::instance->PlaySfx(name.toStdString(), false);

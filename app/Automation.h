@@ -14,10 +14,10 @@ class Automation : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString screenshot;              // PNG file; empty: none
-        double screenshotAfter = 3.0;    // seconds after start
-        QStringList presses;             // objectNames, pressed in order once the screen is ready
-        double quitAfter = -1.0;         // seconds after start; negative: never
+        QString screenshot;            // PNG file; empty: none
+        double screenshotAfter = 3.0;  // seconds after start
+        QStringList presses;           // objectNames, pressed in order once the screen is ready
+        double quitAfter = -1.0;       // seconds after start; negative: never
     };
 
     Automation(QQuickWindow& window, AppShell& shell, Options options, QObject* parent = nullptr);

@@ -22,7 +22,8 @@ void RegisterScenes(SceneRegistry& registry) {
     registry.Register("Splash", QStringLiteral("SplashScene.qml"), &BuildSplashScene);
     registry.Register("LoginScene", QStringLiteral("LoginScene.qml"), &BuildLoginScene);
     registry.Register("UI", QStringLiteral("UIScene.qml"), &BuildMainMenuScene);
-    registry.Register("PlayAIScene", QStringLiteral("PlayPlaceholderScene.qml"), &BuildPlayPlaceholderScene);
+    registry.Register("PlayAIScene", QStringLiteral("PlayPlaceholderScene.qml"),
+                      &BuildPlayPlaceholderScene);
     registry.Register("History", QStringLiteral("HistoryScene.qml"), &BuildHistoryScene);
     registry.Register("Loading", QStringLiteral("LoadingScene.qml"), &BuildLoadingScene);
 }

@@ -20,7 +20,6 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 
-
 namespace {
 
 std::atomic<int> gQmlWarnings{0};
@@ -28,9 +27,10 @@ QtMessageHandler gPreviousHandler = nullptr;
 
 // QML warnings are counted, so automated runs can fail on them.
 void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool fromQml = (context.file && QString::fromLatin1(context.file).endsWith(QLatin1String(".qml"))) ||
-                         message.contains(QLatin1String(".qml:")) ||
-                         (context.category && QByteArray(context.category).startsWith("qt.qml"));
+    const bool fromQml =
+        (context.file && QString::fromLatin1(context.file).endsWith(QLatin1String(".qml"))) ||
+        message.contains(QLatin1String(".qml:")) ||
+        (context.category && QByteArray(context.category).startsWith("qt.qml"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++gQmlWarnings;
     if (gPreviousHandler) gPreviousHandler(type, context, message);
 }
@@ -44,27 +44,51 @@ int Fail(const QString& text) {
 
 int main(int argc, char** argv) {
     gPreviousHandler = qInstallMessageHandler(MessageHandler);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pawnwick"));
     QGuiApplication::setOrganizationName(QStringLiteral("Pawnwick"));
-    QGuiApplication::setApplicationVersion(QString::fromStdString(Platform::Device::ApplicationVersion()));
+    QGuiApplication::setApplicationVersion(
+        QString::fromStdString(Platform::Device::ApplicationVersion()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Pawnwick: chess against the computer."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder for the saved game."), QStringLiteral("DIR"));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to FILE."), QStringLiteral("FILE"));
-    const QCommandLineOption screenshotAfter(QStringLiteral("screenshot-after"), QStringLiteral("Seconds before the screenshot (default 3)."), QStringLiteral("SECONDS"), QStringLiteral("3"));
-    const QCommandLineOption press(QStringLiteral("press"), QStringLiteral("Press the named button once the screen is ready (repeatable, in order)."), QStringLiteral("NAME"));
-    const QCommandLineOption quitAfter(QStringLiteral("quit-after"), QStringLiteral("Quit after SECONDS."), QStringLiteral("SECONDS"));
-    const QCommandLineOption scene(QStringLiteral("scene"), QStringLiteral("Start in the scene NAME."), QStringLiteral("NAME"));
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("Start a game at once in this time mode: basic, quick, blitz or unlimited."), QStringLiteral("MODE"));
-    const QCommandLineOption level(QStringLiteral("level"), QStringLiteral("Computer level 1..12 for a game started at once."), QStringLiteral("LEVEL"));
-    const QCommandLineOption failOnWarning(QStringLiteral("fail-on-qml-warning"), QStringLiteral("Exit with status 3 when QML reported any warning."));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Folder for the saved game."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the window to FILE."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption screenshotAfter(
+        QStringLiteral("screenshot-after"),
+        QStringLiteral("Seconds before the screenshot (default 3)."), QStringLiteral("SECONDS"),
+        QStringLiteral("3"));
+    const QCommandLineOption press(
+        QStringLiteral("press"),
+        QStringLiteral("Press the named button once the screen is ready (repeatable, in order)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
+                                       QStringLiteral("Quit after SECONDS."),
+                                       QStringLiteral("SECONDS"));
+    const QCommandLineOption scene(QStringLiteral("scene"),
+                                   QStringLiteral("Start in the scene NAME."),
+                                   QStringLiteral("NAME"));
+    const QCommandLineOption mode(
+        QStringLiteral("mode"),
+        QStringLiteral("Start a game at once in this time mode: basic, quick, blitz or unlimited."),
+        QStringLiteral("MODE"));
+    const QCommandLineOption level(
+        QStringLiteral("level"), QStringLiteral("Computer level 1..12 for a game started at once."),
+        QStringLiteral("LEVEL"));
+    const QCommandLineOption failOnWarning(
+        QStringLiteral("fail-on-qml-warning"),
+        QStringLiteral("Exit with status 3 when QML reported any warning."));
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Play no sound."));
-    parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level, failOnWarning, silent});
+    parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
+                       failOnWarning, silent});
     parser.process(app);
 
     Automation::Options automation;
@@ -72,31 +96,35 @@ int main(int argc, char** argv) {
     bool ok = true;
     automation.screenshot = parser.value(screenshot);
     automation.screenshotAfter = parser.value(screenshotAfter).toDouble(&ok);
-    if (!ok || automation.screenshotAfter < 0) return Fail(QStringLiteral("--screenshot-after needs a number of seconds"));
+    if (!ok || automation.screenshotAfter < 0)
+        return Fail(QStringLiteral("--screenshot-after needs a number of seconds"));
     automation.presses = parser.values(press);
     if (parser.isSet(quitAfter)) {
         automation.quitAfter = parser.value(quitAfter).toDouble(&ok);
-        if (!ok || automation.quitAfter < 0) return Fail(QStringLiteral("--quit-after needs a number of seconds"));
+        if (!ok || automation.quitAfter < 0)
+            return Fail(QStringLiteral("--quit-after needs a number of seconds"));
     }
     if (parser.isSet(mode)) {
         boot.gameMode = ParseGameMode(parser.value(mode).toStdString());
-        if (!boot.gameMode) return Fail(QStringLiteral("--mode must be basic, quick, blitz or unlimited"));
+        if (!boot.gameMode)
+            return Fail(QStringLiteral("--mode must be basic, quick, blitz or unlimited"));
     }
     if (parser.isSet(level)) {
         const int l = parser.value(level).toInt(&ok);
-        if (!ok || l < 1 || l > 12) return Fail(QStringLiteral("--level must be a whole number from 1 to 12"));
+        if (!ok || l < 1 || l > 12)
+            return Fail(QStringLiteral("--level must be a whole number from 1 to 12"));
         boot.level = l;
     }
     if (parser.isSet(dataDir)) {
         const QString dir = QDir(parser.value(dataDir)).absolutePath();
-        if (!QDir().mkpath(dir)) return Fail(QStringLiteral("cannot create the data folder ") + dir);
+        if (!QDir().mkpath(dir))
+            return Fail(QStringLiteral("cannot create the data folder ") + dir);
         Platform::Device::SetPersistentDataPath(dir.toStdString());
     }
 
     Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });
-    Platform::Device::SetOpenUrlHandler([](const std::string& url) {
-        Platform::Log::Info("open " + url);
-    });
+    Platform::Device::SetOpenUrlHandler(
+        [](const std::string& url) { Platform::Log::Info("open " + url); });
     Art::RegisterPictureProviders();
 
     auto& loop = Platform::FrameLoop::Instance();
@@ -105,13 +133,15 @@ int main(int argc, char** argv) {
     RegisterScenes(registry);
     if (parser.isSet(scene)) {
         boot.firstScene = parser.value(scene).toStdString();
-        if (!registry.Find(boot.firstScene)) return Fail(QStringLiteral("no scene named ") + parser.value(scene));
+        if (!registry.Find(boot.firstScene))
+            return Fail(QStringLiteral("no scene named ") + parser.value(scene));
     }
     AppShell shell(scenes, registry, QStringLiteral("qrc:/Pawnwick/"));
 
     std::shared_ptr<IAudioBackend> audio;
     if (!parser.isSet(silent) && QtAudioBackend::HasOutputDevice()) {
-        audio = std::make_shared<QtAudioBackend>(QCoreApplication::applicationDirPath() + QStringLiteral("/sounds"));
+        audio = std::make_shared<QtAudioBackend>(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/sounds"));
     } else {
         audio = std::make_shared<SilentAudioBackend>();
     }
@@ -124,7 +154,9 @@ int main(int argc, char** argv) {
     engine.addImageProvider(QStringLiteral("pawnwick"), new Art::ImageProvider);
     engine.rootContext()->setContextProperty(QStringLiteral("shell"), &shell);
     engine.load(QUrl(QStringLiteral("qrc:/Pawnwick/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return Fail(QStringLiteral("the window could not be created"));
 
     scenes.LoadSceneImmediately(FirstScene(boot));
@@ -132,6 +164,9 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     loop.BroadcastQuit();
+    // Scene objects go while the window, the audio and the scene manager still exist.
+    loop.Reset();
+    scenes.Reset();
     if (automate.failed()) return 4;
     if (parser.isSet(failOnWarning) && gQmlWarnings > 0) {
         std::cerr << "pawnwick: " << gQmlWarnings << " QML warning(s)\n";

@@ -530,10 +530,12 @@ QImage RenderComAvatar(QSize size, int level) {
     p.setBrush(c.lighter(150));
     p.drawEllipse(QPointF(s * 0.5, s * 0.15), s * 0.04, s * 0.04);
     p.setBrush(QColor(190, 196, 214));
-    p.drawRoundedRect(QRectF(head.left() - s * 0.04, head.center().y() - s * 0.06, s * 0.06, s * 0.12),
-                      s * 0.02, s * 0.02);
-    p.drawRoundedRect(QRectF(head.right() - s * 0.02, head.center().y() - s * 0.06, s * 0.06, s * 0.12),
-                      s * 0.02, s * 0.02);
+    p.drawRoundedRect(
+        QRectF(head.left() - s * 0.04, head.center().y() - s * 0.06, s * 0.06, s * 0.12), s * 0.02,
+        s * 0.02);
+    p.drawRoundedRect(
+        QRectF(head.right() - s * 0.02, head.center().y() - s * 0.06, s * 0.06, s * 0.12), s * 0.02,
+        s * 0.02);
     p.fillPath(headPath, metal);
     // Face screen.
     const QRectF face(head.left() + s * 0.05, head.top() + s * 0.06, head.width() - s * 0.1,
@@ -557,7 +559,8 @@ QImage RenderComAvatar(QSize size, int level) {
             QPolygonF shape;
             shape << eye + QPointF(-eyeR * 1.1, -eyeR * (side < 0 ? 0.8 : 0.2))
                   << eye + QPointF(eyeR * 1.1, -eyeR * (side < 0 ? 0.2 : 0.8))
-                  << eye + QPointF(eyeR * 1.0, eyeR * 0.6) << eye + QPointF(-eyeR * 1.0, eyeR * 0.6);
+                  << eye + QPointF(eyeR * 1.0, eyeR * 0.6)
+                  << eye + QPointF(-eyeR * 1.0, eyeR * 0.6);
             p.drawPolygon(shape);
         } else {
             p.drawEllipse(eye, eyeR, eyeR * (level >= 5 ? 0.7 : 1.0));
@@ -568,7 +571,8 @@ QImage RenderComAvatar(QSize size, int level) {
     p.setBrush(Qt::NoBrush);
     const QPointF m(face.center().x(), face.top() + face.height() * 0.78);
     if (level <= 4) {
-        p.drawArc(QRectF(m.x() - s * 0.07, m.y() - s * 0.07, s * 0.14, s * 0.08), 200 * 16, 140 * 16);
+        p.drawArc(QRectF(m.x() - s * 0.07, m.y() - s * 0.07, s * 0.14, s * 0.08), 200 * 16,
+                  140 * 16);
     } else if (level <= 8) {
         p.drawLine(m - QPointF(s * 0.06, 0), m + QPointF(s * 0.06, 0));
     } else {
@@ -734,7 +738,7 @@ QPainterPath Bolt(double s, double cx, double cy, double k) {
 
 QImage RenderMode(QSize size, int mode) {
     static const std::array<QColor, 8> colours = {
-        QColor(60, 170, 90), QColor(40, 140, 230), QColor(150, 90, 220), QColor(240, 120, 40),
+        QColor(60, 170, 90), QColor(40, 140, 230), QColor(150, 90, 220),  QColor(240, 120, 40),
         QColor(230, 60, 70), QColor(240, 190, 40), QColor(120, 120, 140), QColor(40, 180, 180)};
     QImage img = Canvas(size);
     QPainter p(&img);
@@ -753,7 +757,8 @@ QImage RenderMode(QSize size, int mode) {
             p.drawLine(QPointF(s * 0.56, s * 0.27), QPointF(s * 0.56, s * 0.21));
             p.drawLine(QPointF(s * 0.48, s * 0.2), QPointF(s * 0.64, s * 0.2));
             for (int i = 0; i < 3; ++i)
-                p.drawLine(QPointF(s * 0.1, s * (0.45 + 0.1 * i)), QPointF(s * 0.22, s * (0.45 + 0.1 * i)));
+                p.drawLine(QPointF(s * 0.1, s * (0.45 + 0.1 * i)),
+                           QPointF(s * 0.22, s * (0.45 + 0.1 * i)));
             break;
         }
         case 2: {  // Unlimited: infinity
@@ -762,7 +767,8 @@ QImage RenderMode(QSize size, int mode) {
             for (int i = 0; i <= 100; ++i) {
                 const double t = 2 * kPi * i / 100.0;
                 const double d = 1 + std::sin(t) * std::sin(t);
-                const QPointF pt(c.x() + a * std::cos(t) / d, c.y() + a * std::sin(t) * std::cos(t) / d);
+                const QPointF pt(c.x() + a * std::cos(t) / d,
+                                 c.y() + a * std::sin(t) * std::cos(t) / d);
                 if (i == 0) {
                     inf.moveTo(pt);
                 } else {
@@ -1125,7 +1131,8 @@ std::optional<Parsed> Parse(const QString& rawPath) {
         return std::nullopt;
     }
     if (seg[0] == QLatin1String("Icon")) {
-        if (seg.size() == 3 && seg[1] == QLatin1String("Rarity") && ParseNumber(seg[2], &n) && n <= 5)
+        if (seg.size() == 3 && seg[1] == QLatin1String("Rarity") && ParseNumber(seg[2], &n) &&
+            n <= 5)
             return Parsed{{96, 96}, [n](QSize s) { return RenderRarity(s, n); }};
         if (seg.size() == 3 && seg[1] == QLatin1String("Mode") && ParseNumber(seg[2], &n) && n <= 7)
             return Parsed{{128, 128}, [n](QSize s) { return RenderMode(s, n); }};
@@ -1183,7 +1190,8 @@ QStringList SamplePaths() {
         paths << QStringLiteral("Skin/Chess/%1").arg(set);
     }
     for (const QString& name : SkinNames(QStringLiteral("Board")))
-        paths << QStringLiteral("Skin/Board/") + name << QStringLiteral("Skin/BoardGameplay/") + name
+        paths << QStringLiteral("Skin/Board/") + name
+              << QStringLiteral("Skin/BoardGameplay/") + name
               << QStringLiteral("Skin/BoardPreview/") + name;
     for (const QString& name : SkinNames(QStringLiteral("BG")))
         paths << QStringLiteral("Skin/Background/") + name

@@ -17,7 +17,8 @@ void RegisterPictureProviders() {
 }
 
 // About 40 MB of drawn pictures stay cached (cost in kilobytes).
-ImageProvider::ImageProvider() : QQuickImageProvider(QQuickImageProvider::Image), cache_(40 * 1024) {}
+ImageProvider::ImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image), cache_(40 * 1024) {}
 
 QImage ImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const QString key = id + QLatin1Char('@') + QString::number(requestedSize.width()) +

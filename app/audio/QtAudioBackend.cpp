@@ -1,5 +1,6 @@
 #include "audio/QtAudioBackend.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,9 @@ public:
         player_.play();
     }
     void Stop() override { player_.stop(); }
-    bool isPlaying() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
+    bool isPlaying() const override {
+        return player_.playbackState() == QMediaPlayer::PlayingState;
+    }
     void setVolume(float volume) override {
         volume_ = volume;
         output_.setVolume(volume);
@@ -76,11 +79,14 @@ private:
 
 }  // namespace
 
-bool QtAudioBackend::HasOutputDevice() { return !QMediaDevices::audioOutputs().isEmpty(); }
+bool QtAudioBackend::HasOutputDevice() {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
 
 std::unique_ptr<IAudioSource> QtAudioBackend::CreateSource(const std::string& name,
                                                            AudioGroupKind group) {
-    const QString file = QDir(folder_).filePath(QString::fromStdString(name) + QStringLiteral(".wav"));
+    const QString file =
+        QDir(folder_).filePath(QString::fromStdString(name) + QStringLiteral(".wav"));
     if (!QFileInfo::exists(file)) {
         Platform::Log::Warning("no sound file for \"" + name + "\" at " + file.toStdString());
         return std::make_unique<SilentAudioSource>(name);

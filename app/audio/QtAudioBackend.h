@@ -11,7 +11,8 @@ class QtAudioBackend : public IAudioBackend {
 public:
     explicit QtAudioBackend(QString soundFolder) : folder_(std::move(soundFolder)) {}
     // A sound without a file is reported and plays silently.
-    std::unique_ptr<IAudioSource> CreateSource(const std::string& name, AudioGroupKind group) override;
+    std::unique_ptr<IAudioSource> CreateSource(const std::string& name,
+                                               AudioGroupKind group) override;
 
     // Whether the system has an audio output at all.
     static bool HasOutputDevice();

@@ -32,11 +32,16 @@ const UserData::Data* Record() {
 
 QString ModeTitle(int mode) {
     switch (mode) {
-        case CLASSIC: return QStringLiteral("Basic");
-        case QUICK: return QStringLiteral("Quick");
-        case UNLIMITED: return QStringLiteral("Unlimited");
-        case BLIZT: return QStringLiteral("Blitz");
-        default: return {};
+        case CLASSIC:
+            return QStringLiteral("Basic");
+        case QUICK:
+            return QStringLiteral("Quick");
+        case UNLIMITED:
+            return QStringLiteral("Unlimited");
+        case BLIZT:
+            return QStringLiteral("Blitz");
+        default:
+            return {};
     }
 }
 
@@ -69,7 +74,9 @@ void LoginController::OnClickPlayNow() {
     RecordAndLoad(scenes_, "UI");
 }
 
-QString LoginView::version() const { return QCoreApplication::applicationVersion(); }
+QString LoginView::version() const {
+    return QCoreApplication::applicationVersion();
+}
 
 // ---- splash ---------------------------------------------------------------------------------
 
@@ -96,10 +103,18 @@ QString MainMenuView::gold() const {
     return QString::number(r ? r->gold : 0);
 }
 
-int MainMenuView::background() const { return Record() ? Record()->background : 0; }
-int MainMenuView::board() const { return Record() ? Record()->board : 0; }
-int MainMenuView::pieceSet() const { return Record() ? Record()->chess : 0; }
-int MainMenuView::gameMode() const { return StaticData::gameMode; }
+int MainMenuView::background() const {
+    return Record() ? Record()->background : 0;
+}
+int MainMenuView::board() const {
+    return Record() ? Record()->board : 0;
+}
+int MainMenuView::pieceSet() const {
+    return Record() ? Record()->chess : 0;
+}
+int MainMenuView::gameMode() const {
+    return StaticData::gameMode;
+}
 
 void MainMenuView::play() {
     Sound::PlaySfx("sfx_playnow");
@@ -120,10 +135,11 @@ void MainMenuView::pressMenuButton(const QString& name) {
         RecordAndLoad(scenes_, "History");
         return;
     }
-    static const QMap<QString, QString> titles = {{QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
-                                                  {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
-                                                  {QStringLiteral("QuestBtn"), QStringLiteral("Quests")},
-                                                  {QStringLiteral("SettingBtn"), QStringLiteral("Settings")}};
+    static const QMap<QString, QString> titles = {
+        {QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
+        {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
+        {QStringLiteral("QuestBtn"), QStringLiteral("Quests")},
+        {QStringLiteral("SettingBtn"), QStringLiteral("Settings")}};
     ShowNotice(titles.value(name, name), QStringLiteral("Opening soon."));
 }
 
@@ -169,7 +185,8 @@ class MenuMusic : public Platform::SceneObject {
 public:
     void Start() override {
         if (StaticData::gameSetting) {
-            Sound::SetVolumes(StaticData::gameSetting->data.bgVolume, StaticData::gameSetting->data.seVolume);
+            Sound::SetVolumes(StaticData::gameSetting->data.bgVolume,
+                              StaticData::gameSetting->data.seVolume);
         }
         Sound::PlayBgm("chessoffline_bgm_menu1_10");
     }
@@ -185,9 +202,9 @@ QVariantList HistoryView::modes() const {
         QVariantMap m;
         m[QStringLiteral("mode")] = mode;
         m[QStringLiteral("title")] = ModeTitle(mode);
-        m[QStringLiteral("summary")] = games == 0 ? QStringLiteral("No games yet")
-                                      : games == 1 ? QStringLiteral("1 game")
-                                                   : QStringLiteral("%1 games").arg(games);
+        m[QStringLiteral("summary")] = games == 0   ? QStringLiteral("No games yet")
+                                       : games == 1 ? QStringLiteral("1 game")
+                                                    : QStringLiteral("%1 games").arg(games);
         list.push_back(m);
     };
     add(CLASSIC, r ? r->history.basic.size() : 0);
@@ -204,17 +221,33 @@ void HistoryView::back() {
 
 // ---- game scene stand-in --------------------------------------------------------------------
 
-int PlayPlaceholderView::level() const { return std::clamp(StaticData::idLevelCOM, 1, 12); }
-QString PlayPlaceholderView::comTitle() const { return QStringLiteral("COMP LEVEL %1").arg(level()); }
-QString PlayPlaceholderView::comElo() const { return QStringLiteral("Elo %1").arg(StaticData::indexStreng); }
-int PlayPlaceholderView::mode() const { return StaticData::gameMode; }
-QString PlayPlaceholderView::modeTitle() const { return ModeTitle(StaticData::gameMode) + QStringLiteral(" game"); }
+int PlayPlaceholderView::level() const {
+    return std::clamp(StaticData::idLevelCOM, 1, 12);
+}
+QString PlayPlaceholderView::comTitle() const {
+    return QStringLiteral("COMP LEVEL %1").arg(level());
+}
+QString PlayPlaceholderView::comElo() const {
+    return QStringLiteral("Elo %1").arg(StaticData::indexStreng);
+}
+int PlayPlaceholderView::mode() const {
+    return StaticData::gameMode;
+}
+QString PlayPlaceholderView::modeTitle() const {
+    return ModeTitle(StaticData::gameMode) + QStringLiteral(" game");
+}
 QString PlayPlaceholderView::playerName() const {
     return Record() ? QString::fromStdString(Record()->displayName) : QStringLiteral("Player");
 }
-int PlayPlaceholderView::background() const { return Record() ? Record()->background : 0; }
-int PlayPlaceholderView::board() const { return Record() ? Record()->board : 0; }
-int PlayPlaceholderView::pieceSet() const { return Record() ? Record()->chess : 0; }
+int PlayPlaceholderView::background() const {
+    return Record() ? Record()->background : 0;
+}
+int PlayPlaceholderView::board() const {
+    return Record() ? Record()->board : 0;
+}
+int PlayPlaceholderView::pieceSet() const {
+    return Record() ? Record()->chess : 0;
+}
 
 void PlayPlaceholderView::back() {
     Sound::PlaySfx("sfx_click");

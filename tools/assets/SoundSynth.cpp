@@ -33,7 +33,9 @@ struct Buffer {
     std::size_t At(double seconds) const { return static_cast<std::size_t>(seconds * rate); }
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 // Percussive tone: a few harmonics, each fading faster than the one below it.
 void Pluck(Buffer& b, double start, double freq, double length, double gain, double bright = 0.5) {
@@ -259,11 +261,17 @@ const std::map<std::string, Recipe>& Recipes() {
              });
          }},
         {"SfxBtnClick",
-         [] { return Effect(0.08, 0.7, [](Buffer& b) { Beep(b, 0.0, 1250.0, 0.045, 0.8, 0.05); }); }},
+         [] {
+             return Effect(0.08, 0.7, [](Buffer& b) { Beep(b, 0.0, 1250.0, 0.045, 0.8, 0.05); });
+         }},
         {"SfxPopupIn",
-         [] { return Effect(0.18, 0.6, [](Buffer& b) { Sweep(b, 0.0, 380.0, 980.0, 0.16, 0.8); }); }},
+         [] {
+             return Effect(0.18, 0.6, [](Buffer& b) { Sweep(b, 0.0, 380.0, 980.0, 0.16, 0.8); });
+         }},
         {"SfxPopupOut",
-         [] { return Effect(0.18, 0.6, [](Buffer& b) { Sweep(b, 0.0, 980.0, 380.0, 0.16, 0.8); }); }},
+         [] {
+             return Effect(0.18, 0.6, [](Buffer& b) { Sweep(b, 0.0, 980.0, 380.0, 0.16, 0.8); });
+         }},
         {"sfx_playnow",
          [] {
              return Effect(0.6, 0.8, [](Buffer& b) {
@@ -339,7 +347,8 @@ const std::map<std::string, Recipe>& Recipes() {
          }},
         {"sfx_giveup",
          [] {
-             return Effect(0.8, 0.75, [](Buffer& b) { Sweep(b, 0.0, 620.0, 180.0, 0.7, 0.8, 0.2); });
+             return Effect(0.8, 0.75,
+                           [](Buffer& b) { Sweep(b, 0.0, 620.0, 180.0, 0.7, 0.8, 0.2); });
          }},
         {"sfx_rankup",
          [] {
@@ -399,12 +408,19 @@ const std::map<std::string, Recipe>& Recipes() {
          }},
         {"chessoffline_bgm_menu1_10",
          [] {
-             return Music({84.0, 8, {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 65}}, 0});
+             return Music({84.0,
+                           8,
+                           {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 65}},
+                           0});
          }},
         {"chessoffline_bgm_basic1_10",
-         [] { return Music({72.0, 8, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}, 1}); }},
+         [] {
+             return Music({72.0, 8, {{57, 60, 64}, {53, 57, 60}, {60, 64, 67}, {55, 59, 62}}, 1});
+         }},
         {"chessoffline_bgm_quick1_10",
-         [] { return Music({120.0, 8, {{62, 65, 69}, {58, 62, 65}, {53, 57, 60}, {60, 64, 67}}, 2}); }},
+         [] {
+             return Music({120.0, 8, {{62, 65, 69}, {58, 62, 65}, {53, 57, 60}, {60, 64, 67}}, 2});
+         }},
     };
     return recipes;
 }
@@ -413,19 +429,32 @@ const std::map<std::string, Recipe>& Recipes() {
 
 const std::vector<SoundSpec>& Catalogue() {
     static const std::vector<SoundSpec> catalogue = {
-        {"sfx_click", false},          {"sfx_playnow", false},
-        {"sfx_choose_com", false},     {"sfx_move", false},
-        {"sfx_an_quan", false},        {"sfx_0_0", false},
-        {"sfx_checkmate", false},      {"sfx_upgrade_queen", false},
-        {"sfx_upgrade_rook", false},   {"sfx_upgrade_bishop", false},
-        {"sfx_upgrade_knight", false}, {"sfx_countdown", false},
-        {"sfx_win", false},            {"sfx_lose", false},
-        {"sfx_draw", false},           {"sfx_giveup", false},
-        {"sfx_rankup", false},         {"sfx_rankdown", false},
-        {"sfx_reward", false},         {"sfx_buy_success", false},
-        {"sfx_change_table", false},   {"sfx_change_chessman", false},
-        {"sfx_change_BG", false},      {"SfxBtnClick", false},
-        {"SfxPopupIn", false},         {"SfxPopupOut", false},
+        {"sfx_click", false},
+        {"sfx_playnow", false},
+        {"sfx_choose_com", false},
+        {"sfx_move", false},
+        {"sfx_an_quan", false},
+        {"sfx_0_0", false},
+        {"sfx_checkmate", false},
+        {"sfx_upgrade_queen", false},
+        {"sfx_upgrade_rook", false},
+        {"sfx_upgrade_bishop", false},
+        {"sfx_upgrade_knight", false},
+        {"sfx_countdown", false},
+        {"sfx_win", false},
+        {"sfx_lose", false},
+        {"sfx_draw", false},
+        {"sfx_giveup", false},
+        {"sfx_rankup", false},
+        {"sfx_rankdown", false},
+        {"sfx_reward", false},
+        {"sfx_buy_success", false},
+        {"sfx_change_table", false},
+        {"sfx_change_chessman", false},
+        {"sfx_change_BG", false},
+        {"SfxBtnClick", false},
+        {"SfxPopupIn", false},
+        {"SfxPopupOut", false},
         {"chessoffline_bgm_menu1_10", true},
         {"chessoffline_bgm_basic1_10", true},
         {"chessoffline_bgm_quick1_10", true},
