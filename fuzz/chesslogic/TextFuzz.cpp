@@ -1,6 +1,6 @@
 // Fuzzes ReadFEN, GetSquare, UCIstringToMove and StringToMove. The first input byte picks the
 // entry point (and, for StringToMove, the position); the rest is the text. Any result outside
-// the specified ones aborts. Build and run: see CMakeLists.txt in this folder.
+// the documented ones aborts. Build and run: see CMakeLists.txt in this folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

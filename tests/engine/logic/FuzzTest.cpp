@@ -1,5 +1,5 @@
 // Bounded randomised input for every text entry point: mutations of valid strings and random
-// bytes, with fixed seeds. Each call must return one of its specified results; ReadFEN may also
+// bytes, with fixed seeds. Each call must return one of its documented results; ReadFEN may also
 // raise its placement error. For longer runs use the libFuzzer target under fuzz/chesslogic.
 #include <gtest/gtest.h>
 
