@@ -143,16 +143,16 @@ void Searcher::ponderHit() {
 }
 
 void Searcher::checkTime() {
-    if (nodeLimit_ && nodes_ >= nodeLimit_) stop.store(true);
+    if (nodeLimit_ && nodes_ >= nodeLimit_) aborted_ = true;
     if (pondering.load()) return;
-    if (useTime_ && elapsedMs() >= hardMs_) stop.store(true);
+    if (useTime_ && elapsedMs() >= hardMs_) aborted_ = true;
     if (handicap_.active && handicap_.wallCapMs && elapsedMs() >= handicap_.wallCapMs)
-        stop.store(true);
+        aborted_ = true;
 }
 
 bool Searcher::timeUp() {
     if ((nodes_ & 1023) == 0) checkTime();
-    return stop.load(std::memory_order_relaxed);
+    return stopped();
 }
 
 bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
@@ -287,7 +287,11 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
         ++legalCount;
         if (!inCheck) {
             // Delta pruning and losing captures.
-            if (moveKind(m) != PROMOTION) {
+            // Not for the last piece the opponent has: a lone king changes the evaluation
+            // by far more than the material.
+            bool lastPiece = popcount(pos.pieces(pos.sideToMove() ^ 1) &
+                                      ~pos.pieces(pos.sideToMove() ^ 1, KING)) <= 1;
+            if (moveKind(m) != PROMOTION && !lastPiece) {
                 int gain = mvvValue(pos.pieceOn(moveTo(m))) + (moveKind(m) == EN_PASSANT ? 100 : 0);
                 if (standPat + gain + 200 <= alpha) continue;
             }
@@ -299,7 +303,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
         pos.makeMove(m);
         int score = -qsearch(pos, -beta, -alpha, ply + 1);
         pos.unmakeMove(m);
-        if (stop.load(std::memory_order_relaxed)) return 0;
+        if (stopped()) return 0;
         if (score > best) {
             best = score;
             if (score > alpha) {
@@ -394,7 +398,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             pos.makeNullMove();
             int v = -search(pos, -beta, -beta + 1, depth - R, ply + 1, !cutNode);
             pos.unmakeNullMove();
-            if (stop.load(std::memory_order_relaxed)) return 0;
+            if (stopped()) return 0;
             if (v >= beta) {
                 if (v >= VALUE_MATE_IN_MAX) v = beta;
                 if (depth < 12) return v;
@@ -506,7 +510,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                 score = -search(pos, -beta, -alpha, newDepth, ply + 1, false);
         }
         pos.unmakeMove(m);
-        if (stop.load(std::memory_order_relaxed)) return 0;
+        if (stopped()) return 0;
 
         if (root) {
             for (auto& rm : rootMoves_) {
@@ -612,6 +616,7 @@ void Searcher::report(int depth, int64_t elapsed) {
 SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) {
     start_ = std::chrono::steady_clock::now();
     startOffsetMs_.store(0);
+    aborted_ = false;
     Position pos = rootPos;
     nodes_ = 0;
     selDepth_ = 0;
@@ -684,7 +689,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
             }
             while (true) {
                 int score = search(pos, alpha, beta, depth, 0, false);
-                if (stop.load()) break;
+                if (stopped()) break;
                 // Keep the list ordered: best first, unsearched moves after.
                 std::stable_sort(
                     rootMoves_.begin() + pvIndex_, rootMoves_.end(),
@@ -706,7 +711,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
             std::stable_sort(
                 rootMoves_.begin(), rootMoves_.begin() + pvIndex_ + 1,
                 [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
-            if (stop.load()) {
+            if (stopped()) {
                 aborted = true;
                 break;
             }
@@ -737,7 +742,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
             if (elapsed >= int64_t(double(softMs_) * factor)) break;
         }
         prevScore = score;
-        if (stop.load()) break;
+        if (stopped()) break;
     }
     result.best = rootMoves_[0].move;
     if (rootMoves_[0].pv.size() > 1) result.ponder = rootMoves_[0].pv[1];

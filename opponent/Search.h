@@ -97,6 +97,8 @@ public:
     void ponderHit();
 
     uint64_t nodes() const { return nodes_; }
+    // Whether the last search ended on its own limits (or was stopped).
+    bool stopped() const { return aborted_ || stop.load(std::memory_order_relaxed); }
 
 private:
     struct Stack {
@@ -143,6 +145,7 @@ private:
     uint64_t nodeLimit_ = 0;
     int64_t softMs_ = 0, hardMs_ = 0;
     bool useTime_ = false;
+    bool aborted_ = false;  // hit its time or node limit
     std::chrono::steady_clock::time_point start_;
     std::atomic<int64_t> startOffsetMs_{0};
     Move pv_[MAX_PLY + 1][MAX_PLY + 1];

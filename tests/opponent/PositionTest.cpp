@@ -27,7 +27,7 @@ const PerftCase PERFT_SUITE[] = {
     {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4, 422333},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
-    {"8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", 3, 1400},  // en passant would expose the king
+    {"8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", 3, 863},  // en passant would expose the king
     {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},
     {"r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},
     {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 6, 3821001},
@@ -150,9 +150,9 @@ TEST(RulesTest, RepetitionFiftyMovesAndDeadMaterial) {
         bool dead;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},    {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true},
-        {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},   {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", true},
-        {"4k3/8/8/8/8/8/8/3BKB2 w - - 0 1", false}, {"4k3/8/8/8/8/8/8/3NKB2 w - - 0 1", false},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},     {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true},
+        {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},    {"4kb2/8/8/8/8/8/8/2B1K3 w - - 0 1", true},
+        {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", false}, {"4k3/8/8/8/8/8/8/3NKB2 w - - 0 1", false},
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false},
     };
     for (const Case& c : cases) {

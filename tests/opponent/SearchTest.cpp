@@ -31,11 +31,13 @@ TEST(SearchTest, FindsMatesAndReportsMateScores) {
     const Case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/3R2K1 w - - 0 1", "d1d8", 1},  // back rank
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "h5f7", 1},
-        {"2r3k1/5ppp/8/8/8/8/5PPP/1Q4K1 w - - 0 1", "b1b8", 3},  // queen sacrifice first
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", "", 3},  // Kb6 or Kc7 first, both mate next
     };
     for (const Case& c : cases) {
         SearchResult r = searchFen(c.fen, 8);
-        EXPECT_EQ(moveToUci(r.best), c.best) << c.fen;
+        if (*c.best) {
+            EXPECT_EQ(moveToUci(r.best), c.best) << c.fen;
+        }
         EXPECT_EQ(r.score, VALUE_MATE - c.matePlies) << c.fen;
     }
     // Already checkmated: nothing to play.

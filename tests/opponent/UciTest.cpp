@@ -94,7 +94,7 @@ TEST(UciTest, BadInputIsReportedAndNeverBreaksTheSession) {
         {"setoption", "needs a name"},
         {"position fen 8/8/8 w - - 0 1", "invalid fen"},
         {"position sideways", "position needs startpos or fen"},
-        {"go depth x", "go depth needs a number"},
+        {"go depth x nodes 2000", "go depth needs a number"},
     };
     for (const Case& c : cases) {
         size_t before = h.lines().size();
@@ -151,16 +151,16 @@ TEST(UciTest, EveryGoGetsExactlyOneLegalBestMove) {
     std::vector<std::string> bests;
     for (const std::string& l : h.lines())
         if (l.rfind("bestmove", 0) == 0) bests.push_back(l);
-    ASSERT_EQ(bests.size(), 6u);
+    ASSERT_EQ(bests.size(), 7u);
     Position first;
     first.setFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     for (size_t i = 0; i < 2; ++i)
         EXPECT_NE(first.parseUci(moveOf(bests[i])), MOVE_NONE) << bests[i];
     Position second;
     second.setFen("r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 0 1");
-    for (size_t i = 2; i < 5; ++i)
+    for (size_t i = 2; i < 6; ++i)
         EXPECT_NE(second.parseUci(moveOf(bests[i])), MOVE_NONE) << bests[i];
-    EXPECT_EQ(bests[5], "bestmove 0000");
+    EXPECT_EQ(bests[6], "bestmove 0000");
 }
 
 TEST(UciTest, LimitedStrengthIgnoresTheOneMillisecondClock) {
