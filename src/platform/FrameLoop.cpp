@@ -9,6 +9,20 @@ namespace Platform {
 namespace {
 thread_local FrameLoop* constructingLoop = nullptr;
 constexpr double kTickEpsilon = 1e-9;
+
+// A failing controller is logged and the game goes on, as with any engine callback.
+template <class F>
+void Guarded(const char* what, const SceneObject* o, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(
+            Log::Cat(what, o ? " of '" + o->name() + "'" : std::string(), " threw: ", e.what()));
+    } catch (...) {
+        Log::Error(Log::Cat(what, o ? " of '" + o->name() + "'" : std::string(),
+                            " threw an unknown exception"));
+    }
+}
 }  // namespace
 
 FrameLoop::ConstructingScope::ConstructingScope(FrameLoop* loop) : previous(constructingLoop) {
@@ -46,7 +60,7 @@ void FrameLoop::Adopt(std::unique_ptr<SceneObject> object) {
     o->scene_ = sceneTag_;
     objects_.push_back(std::move(object));
     CallbackScope scope(*this);
-    o->Awake();
+    Guarded("Awake", o, [o] { o->Awake(); });
 }
 
 template <class F>
@@ -70,7 +84,7 @@ void FrameLoop::StartPending() {
         SceneObject* o = objects_[i].get();
         if (o->destroyed_ || o->started_ || !o->enabled_) continue;
         o->started_ = true;
-        o->Start();
+        Guarded("Start", o, [o] { o->Start(); });
     }
 }
 
@@ -89,7 +103,7 @@ void FrameLoop::Step(double deltaSeconds) {
         tasks.swap(posted_);
     }
     for (auto& t : tasks) {
-        if (t) t();
+        if (t) Guarded("posted task", nullptr, t);
     }
     RunHooks(Hook::FrameStart);
     StartPending();
@@ -102,7 +116,7 @@ void FrameLoop::Step(double deltaSeconds) {
         ++fixedTicks_;
         clock_.beginFixedTick();
         ForEachLive([](SceneObject& o) {
-            if (o.started_ && o.enabled_) o.FixedUpdate();
+            if (o.started_ && o.enabled_) Guarded("FixedUpdate", &o, [&o] { o.FixedUpdate(); });
         });
         RunHooks(Hook::FixedTick);
         PollRoutines(RoutinePhase::FixedTick);
@@ -111,7 +125,7 @@ void FrameLoop::Step(double deltaSeconds) {
 
     phase_ = Phase::Update;
     ForEachLive([](SceneObject& o) {
-        if (o.started_ && o.enabled_) o.Update();
+        if (o.started_ && o.enabled_) Guarded("Update", &o, [&o] { o.Update(); });
     });
     RunHooks(Hook::Update);
     {
@@ -126,7 +140,7 @@ void FrameLoop::Step(double deltaSeconds) {
 
     phase_ = Phase::LateUpdate;
     ForEachLive([](SceneObject& o) {
-        if (o.started_ && o.enabled_) o.LateUpdate();
+        if (o.started_ && o.enabled_) Guarded("LateUpdate", &o, [&o] { o.LateUpdate(); });
     });
     RunHooks(Hook::LateUpdate);
 
@@ -169,7 +183,7 @@ void FrameLoop::RunHooks(Hook when) {
     for (std::size_t i = 0; i < count && i < hooks_.size(); ++i) {
         if (hooks_[i].when != when || !hooks_[i].fn) continue;
         auto fn = hooks_[i].fn;  // a hook may remove itself
-        fn();
+        Guarded("frame hook", nullptr, fn);
     }
 }
 
@@ -218,7 +232,7 @@ void FrameLoop::FlushDestroyed() {
         if (dying.empty()) break;
         for (SceneObject* o : dying) {
             o->freed_ = true;
-            o->OnDestroy();
+            Guarded("OnDestroy", o, [o] { o->OnDestroy(); });
         }
     }
     std::vector<std::unique_ptr<SceneObject>> dead;
@@ -233,14 +247,17 @@ void FrameLoop::FlushDestroyed() {
 void FrameLoop::BroadcastPause(bool paused) {
     {
         CallbackScope scope(*this);
-        ForEachLive([paused](SceneObject& o) { o.OnApplicationPause(paused); });
+        ForEachLive([paused](SceneObject& o) {
+            Guarded("OnApplicationPause", &o, [&] { o.OnApplicationPause(paused); });
+        });
     }
     if (!inFrame()) FlushDestroyed();
 }
 
 void FrameLoop::BroadcastQuit() {
     CallbackScope scope(*this);
-    ForEachLive([](SceneObject& o) { o.OnApplicationQuit(); });
+    ForEachLive(
+        [](SceneObject& o) { Guarded("OnApplicationQuit", &o, [&] { o.OnApplicationQuit(); }); });
 }
 
 void FrameLoop::Reset() {

@@ -30,7 +30,8 @@ namespace Platform {
 //   7. routines waiting for the end of the frame, EndOfFrame hooks
 //   8. FrameEnd hooks (scene loads are applied here), then destroyed objects get OnDestroy and
 //      are freed
-// The app calls Step at 60 Hz; tests call it with the deltas they choose.
+// The app calls Step at 60 Hz; tests call it with the deltas they choose. An exception escaping
+// a callback, hook or posted task is logged and the frame goes on.
 class FrameLoop {
 public:
     enum class Phase { Idle, FrameStart, FixedTick, Update, LateUpdate, EndOfFrame, FrameEnd };

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/FrameLoop.h"
+#include "platform/Log.h"
 
 namespace Platform {
 
@@ -108,11 +109,24 @@ TweenHandle TweenRunner::Add(double duration, std::function<void(float)> applyPr
     return h;
 }
 
+namespace {
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(Log::Cat("tween callback threw: ", e.what()));
+    } catch (...) {
+        Log::Error("tween callback threw an unknown exception");
+    }
+}
+}  // namespace
+
 void TweenRunner::Finish(Entry& e) {
     e.killed = true;
     auto done = std::move(e.options.onComplete);
     e.options.onComplete = nullptr;
-    if (done) done();
+    if (done) Guarded(done);
 }
 
 void TweenRunner::Advance(double scaledDelta, double unscaledDelta) {
@@ -137,7 +151,16 @@ void TweenRunner::Advance(double scaledDelta, double unscaledDelta) {
         bool backwards = e.options.yoyo && (e.loopsDone % 2 == 1);
         float k = EaseValue(e.options.ease, backwards ? 1.0f - raw : raw);
         if (backwards && loopEnded) k = 0.0f;
-        e.applyProgress(k);
+        bool failed = false;
+        Guarded([&] {
+            try {
+                e.applyProgress(k);
+            } catch (...) {
+                failed = true;  // a tween that cannot apply its value ends
+                throw;
+            }
+        });
+        if (failed) e.killed = true;
         if (e.killed || !loopEnded) continue;
         ++e.loopsDone;
         if (e.options.loops >= 0 && e.loopsDone >= std::max(1, e.options.loops)) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/FrameLoop.h"
+#include "platform/Log.h"
 
 using namespace Platform;
 
@@ -180,4 +182,24 @@ TEST(FrameLoop, KeyPressesAreDownDuringTheNextFrameOnly) {
     loop.Step(0.0);
     EXPECT_EQ(o.backs, 1);
     EXPECT_FALSE(loop.input().GetKeyDown(Key::Backspace));
+}
+
+TEST(FrameLoop, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    FrameLoop loop;
+    struct Faulty : SceneObject {
+        void Update() override { throw std::runtime_error("bad controller"); }
+    };
+    loop.Spawn<Faulty>().setName("faulty");
+    auto& healthy = loop.Spawn<Counter>();
+    std::vector<std::string> errors;
+    Log::SetSink([&](Log::Level l, std::string_view m) {
+        if (l == Log::Level::Error) errors.emplace_back(m);
+    });
+    loop.Post([] { throw std::logic_error("bad task"); });
+    loop.StepFrames(2, 0.02);
+    Log::SetSink(nullptr);
+    EXPECT_EQ(healthy.updates, 2);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("bad task"), std::string::npos);
+    EXPECT_NE(errors[1].find("Update of 'faulty' threw: bad controller"), std::string::npos);
 }
