@@ -73,6 +73,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::OnFrameStart() {
+    // A held load that nobody keeps a handle to can never be allowed; drop it rather than
+    // block every later load behind it.
+    while (!async_.empty() && async_.front().use_count() == 1 &&
+           !async_.front()->allowActivation_) {
+        Log::Warning(Log::Cat("background load of '", async_.front()->scene_,
+                              "' was abandoned while held; dropped"));
+        async_.pop_front();
+        if (!async_.empty()) async_.front()->requestedFrame_ = loop_.frameCount() - 1;
+    }
     if (async_.empty()) return;
     AsyncOperation& op = *async_.front();
     // Ready on the first frame after the request; scenes here are built from code, so what is

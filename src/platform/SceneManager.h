@@ -74,7 +74,8 @@ public:
     // Loads at once; for start-up and test code that is not itself a scene object. Inside a
     // frame, a routine or an object callback it behaves like LoadScene.
     void LoadSceneImmediately(const std::string& name);
-    // Starts a background load; nullptr for an unknown name. Loads queue in request order.
+    // Starts a background load; nullptr for an unknown name. Loads queue in request order; a
+    // held load whose handle everybody dropped is discarded so it cannot block the queue.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     const std::string& activeSceneName() const { return active_; }

@@ -193,3 +193,13 @@ TEST_F(SceneTest, LoadsFromRoutinesOrAwakeOutsideAFrameWaitUntilTheCallerIsDone)
     loop.Step(0.0);
     EXPECT_EQ(scenes.activeSceneName(), "Play");
 }
+
+TEST_F(SceneTest, AHeldLoadNobodyCanAllowDoesNotBlockLaterLoads) {
+    scenes.LoadSceneImmediately("Login");
+    scenes.LoadSceneAsync("UI")->setAllowSceneActivation(false);  // handle dropped at once
+    auto kept = scenes.LoadSceneAsync("Play");
+    loop.StepFrames(2, 0.0);
+    EXPECT_TRUE(kept->isDone());
+    EXPECT_EQ(scenes.activeSceneName(), "Play");
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Login", "Play"}));
+}
