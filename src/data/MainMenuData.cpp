@@ -97,6 +97,7 @@ bool MainMenuData::CheckFirstLogin() {
     data.statistic.current_level = 0;
     DataStore::WriteUserData();
     DataStore::SetInt(Params::FIRST_LOGIN, 1);
+    if (onGiftWritten) onGiftWritten();
     if (!DataStore::Save()) {
         // Nothing landed: take the gift back in memory so a later save cannot store it without
         // the key.

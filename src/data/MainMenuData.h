@@ -31,6 +31,10 @@ public:
     // true when the gift was granted now; the caller then shows the notice.
     static bool CheckFirstLogin();
 
+    // Runs after the gift is written and before it is committed; fault injection for the crash
+    // tests.
+    static inline std::function<void()> onGiftWritten;
+
     // Analytics of the gift (earned currency, then the current-level event), wired by the
     // analytics layer; called after the commit.
     static inline std::function<void(int gold)> onEarnVirtualCurrency;
