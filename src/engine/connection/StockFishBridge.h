@@ -64,6 +64,9 @@ public:
     // notices ended processes.
     void FixedUpdate() override;
     void Update() override;
+    // Late in the frame: output the engine printed since Update (often the reply to lines sent
+    // on this frame's tick) is delivered now rather than a frame later.
+    void LateUpdate() override { Update(); }
     // Ends every process, waiting at most the grace period before killing.
     void ShutdownAll();
 

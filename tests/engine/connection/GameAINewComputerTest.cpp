@@ -94,6 +94,23 @@ protected:
             return s == MainState::Idle;
         }));
     }
+    // A whole game of engine replies through the adapter, every one legal.
+    void PlayFullGame() {
+        int replies = 0;
+        for (int ply = 0; ply < 60; ++ply) {
+            auto moves = MoveGen::LegalMoves(match.board);
+            if (moves.empty()) break;
+            match.PlayerMove(moves[(ply * 7) % moves.size()]);
+            if (MoveGen::LegalMoves(match.board).empty()) break;
+            const std::size_t before = match.handed.size();
+            ASSERT_TRUE(WaitFor([&] { return match.handed.size() > before; })) << "ply " << ply;
+            ASSERT_EQ(match.rejected, 0) << match.handed.back().first;
+            ++replies;
+        }
+        EXPECT_GT(replies, 10);
+        EXPECT_TRUE(match.failures.empty());
+        EXPECT_FALSE(adapter->EngineHasFailed());
+    }
     std::optional<std::int32_t> Pending() {
         return adapter->ctrl->GetComputerPlayer()->PendingRequestId();
     }
@@ -260,23 +277,18 @@ TEST_F(AdapterTest, FiftyUndosLeaveOneEngineAndOneMonitorThread) {
     EXPECT_EQ(ThreadCount(), threads - 1);
 }
 
-// With our own engine built beside the tests: a whole game of engine replies, every one legal.
 TEST_F(AdapterTest, FullGameAgainstPawnwickEngineHasOnlyLegalReplies) {
     UciEngine::SetEnginePath("texel", "");
     const std::string engine = UciEngine::ResolveEnginePath("texel");
     if (::access(engine.c_str(), X_OK) != 0) GTEST_SKIP() << "pawnwick-engine not built";
     StartGame();
-    int replies = 0;
-    for (int ply = 0; ply < 60; ++ply) {
-        auto moves = MoveGen::LegalMoves(match.board);
-        if (moves.empty()) break;
-        match.PlayerMove(moves[(ply * 7) % moves.size()]);
-        if (MoveGen::LegalMoves(match.board).empty()) break;
-        const std::size_t before = match.handed.size();
-        ASSERT_TRUE(WaitFor([&] { return match.handed.size() > before; })) << "ply " << ply;
-        ASSERT_EQ(match.rejected, 0) << match.handed.back().first;
-        ++replies;
-    }
-    EXPECT_GT(replies, 10);
-    EXPECT_TRUE(match.failures.empty());
+    PlayFullGame();
+}
+
+TEST_F(AdapterTest, FullGameAgainstStockfishHasOnlyLegalReplies) {
+    const std::string engine = UciEngine::ResolveEnginePath("stockfish");
+    if (::access(engine.c_str(), X_OK) != 0) GTEST_SKIP() << "Stockfish not installed";
+    UciEngine::SetEnginePath("texel", engine);
+    StartGame();
+    PlayFullGame();
 }
