@@ -47,33 +47,37 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     if (elo >= MAX_ELO) return h;
     h.active = true;
     h.seed = seed;
+    // The model at a few Elo points; values between them are interpolated (nodes on a log
+    // scale). Weak players search little, overlook replies more the deeper they are, misjudge
+    // positions, and at the very bottom move almost at random.
+    struct Point {
+        double elo, nodes;
+        int depth;
+        double blind, growth, noise, random, capMs;
+    };
+    static constexpr Point MODEL[] = {
+        {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50},
+        {0, 30, 1, 0.45, 0.10, 250, 0.75, 80},
+        {400, 150, 2, 0.30, 0.08, 150, 0.20, 120},
+        {800, 500, 3, 0.16, 0.06, 80, 0.0, 200},
+        {1200, 2000, 4, 0.09, 0.04, 45, 0.0, 300},
+        {1600, 10000, 6, 0.04, 0.025, 22, 0.0, 500},
+        {2000, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
+        {double(MAX_ELO), 1500000, 64, 0.0, 0.0, 0, 0.0, 1000},
+    };
     double e = std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO));
-    // Thinking effort doubles every 230 Elo; the weakest levels still look one move ahead.
-    double nodes = 60.0 * std::pow(2.0, (e + 200.0) / 230.0);
-    h.nodeBudget = uint64_t(std::clamp(nodes, 30.0, 4.0e6));
-    if (e < 200)
-        h.maxDepth = 1;
-    else if (e < 500)
-        h.maxDepth = 2;
-    else if (e < 800)
-        h.maxDepth = 3;
-    else if (e < 1100)
-        h.maxDepth = 4;
-    else if (e < 1400)
-        h.maxDepth = 5;
-    else if (e < 1700)
-        h.maxDepth = 7;
-    else if (e < 2000)
-        h.maxDepth = 9;
-    else
-        h.maxDepth = 64;
-    h.wallCapMs = int64_t(lerp(150.0, 1000.0, (e - 0.0) / 2400.0));
-    // Overlooked replies: common at the bottom, rare near the top.
-    h.blindBase = lerp(0.40, 0.0, (e + 200.0) / 2500.0);
-    h.blindGrowth = lerp(0.10, 0.0, (e + 200.0) / 2300.0);
-    h.evalNoise = int(lerp(220.0, 0.0, (e + 625.0) / 2900.0));
-    // Random moves only where the Elo calls for near-random play.
-    h.randomMove = lerp(1.0, 0.0, (e + 625.0) / 1100.0);
+    size_t i = 0;
+    while (i + 2 < std::size(MODEL) && e > MODEL[i + 1].elo) ++i;
+    const Point& a = MODEL[i];
+    const Point& b = MODEL[i + 1];
+    double t = (e - a.elo) / (b.elo - a.elo);
+    h.nodeBudget = uint64_t(std::exp(lerp(std::log(a.nodes), std::log(b.nodes), t)));
+    h.maxDepth = int(std::lround(lerp(a.depth, b.depth, t)));
+    h.blindBase = lerp(a.blind, b.blind, t);
+    h.blindGrowth = lerp(a.growth, b.growth, t);
+    h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
+    h.randomMove = lerp(a.random, b.random, t);
+    h.wallCapMs = int64_t(lerp(a.capMs, b.capMs, t));
     return h;
 }
 

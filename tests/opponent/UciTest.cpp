@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "opponent/MoveGen.h"
+#include "opponent/Strength.h"
 #include "opponent/Uci.h"
 
 using namespace Opponent;
@@ -69,7 +70,8 @@ TEST(UciTest, HandshakeAdvertisesOptionsAndIgnoresByteOrderMark) {
     UciHarness h;
     h.send("\xEF\xBB\xBFuci");
     EXPECT_EQ(h.waitFor("uciok"), "uciok");
-    EXPECT_TRUE(h.saw("option name UCI_Elo type spin default 2800 min -625 max 2800"));
+    EXPECT_TRUE(h.saw("option name UCI_Elo type spin default " + std::to_string(MAX_ELO) +
+                      " min -625 max " + std::to_string(MAX_ELO)));
     EXPECT_TRUE(h.saw("option name Strength type spin"));
     EXPECT_TRUE(h.saw("option name Move Overhead type spin"));
     EXPECT_FALSE(h.saw("unknown command"));

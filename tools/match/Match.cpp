@@ -218,6 +218,8 @@ struct GameRecord {
 struct Config {
     EngineSpec engines[2];
     double baseSec = 10, incSec = 0.1;
+    // Per-engine clocks (time odds); negative: the common control above.
+    double engineBase[2] = {-1, -1}, engineInc[2] = {-1, -1};
     int games = 2;
     int concurrency = 1;
     std::vector<std::string> openings;
@@ -259,8 +261,13 @@ GameRecord playGame(const Config& cfg, EngineProcess* procs[2], int firstIsWhite
         procs[i]->send("isready");
         procs[i]->waitFor("readyok", 10000);
     }
-    int64_t clock[2] = {int64_t(cfg.baseSec * 1000), int64_t(cfg.baseSec * 1000)};
-    int64_t inc = int64_t(cfg.incSec * 1000);
+    // Clocks by colour, set from the control of the engine that plays that colour.
+    int64_t clock[2], incOf[2];
+    for (int c = 0; c < 2; ++c) {
+        int k = engineOf[c];
+        clock[c] = int64_t((cfg.engineBase[k] >= 0 ? cfg.engineBase[k] : cfg.baseSec) * 1000);
+        incOf[c] = int64_t((cfg.engineInc[k] >= 0 ? cfg.engineInc[k] : cfg.incSec) * 1000);
+    }
     int winnerColor = -1;  // -1 draw
     std::string reason;
     std::string played = startMoves;
@@ -292,8 +299,8 @@ GameRecord playGame(const Config& cfg, EngineProcess* procs[2], int firstIsWhite
         EngineProcess* e = procs[engineOf[side]];
         e->send("position startpos" + (played.empty() ? std::string() : " moves" + played));
         e->send("go wtime " + std::to_string(clock[WHITE]) + " btime " +
-                std::to_string(clock[BLACK]) + " winc " + std::to_string(inc) + " binc " +
-                std::to_string(inc));
+                std::to_string(clock[BLACK]) + " winc " + std::to_string(incOf[WHITE]) + " binc " +
+                std::to_string(incOf[BLACK]));
         auto start = Clock::now();
         auto deadline = start + std::chrono::milliseconds(clock[side] + cfg.timeMarginMs + 5000);
         std::optional<std::string> best;
@@ -318,7 +325,7 @@ GameRecord playGame(const Config& cfg, EngineProcess* procs[2], int firstIsWhite
             rec.timeLoss = true;
             break;
         }
-        clock[side] += inc - used;
+        clock[side] += incOf[side] - used;
         auto words = splitWords(*best);
         Move m = words.size() > 1 ? pos.parseUci(words[1]) : MOVE_NONE;
         if (m == MOVE_NONE) {
@@ -386,7 +393,8 @@ void eloEstimate(int wins, int draws, int losses, double& elo, double& err) {
 void usage() {
     std::cerr << "usage: pawnwick-match -e1 CMD [-n1 NAME] [-o1 Name=Value]... -e2 CMD [-n2 NAME] "
                  "[-o2 Name=Value]...\n"
-                 "       [-tc BASE+INC seconds] [-games N] [-concurrency N] [-openings FILE] "
+                 "       [-tc BASE+INC seconds] [-tc1 BASE+INC] [-tc2 BASE+INC] [-games N] "
+                 "[-concurrency N] [-openings FILE] "
                  "[-pgn FILE] [-margin MS] [-quiet]\n";
 }
 
@@ -421,6 +429,13 @@ int main(int argc, char** argv) {
             size_t plus = tc.find('+');
             cfg.baseSec = std::atof(tc.substr(0, plus).c_str());
             cfg.incSec = plus == std::string::npos ? 0 : std::atof(tc.substr(plus + 1).c_str());
+        } else if (a == "-tc1" || a == "-tc2") {
+            std::string tc = next();
+            size_t plus = tc.find('+');
+            int k = a[3] - '1';
+            cfg.engineBase[k] = std::atof(tc.substr(0, plus).c_str());
+            cfg.engineInc[k] =
+                plus == std::string::npos ? 0 : std::atof(tc.substr(plus + 1).c_str());
         } else if (a == "-games") {
             cfg.games = std::max(1, std::atoi(next().c_str()));
         } else if (a == "-concurrency") {
