@@ -21,6 +21,8 @@ namespace Platform {
 //
 // A store file that is not a database or is damaged is moved aside (renamed, kept), logged, and
 // a fresh store is started.
+//
+// Used from the frame-loop thread only.
 class PlayerPrefs {
 public:
     // Opens (creating if needed) the store file inside the folder.

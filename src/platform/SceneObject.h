@@ -20,6 +20,9 @@ class FrameLoop;
 //                           scene is unloaded); its routines and tweens stop at once on Destroy()
 // A disabled object gets no FixedUpdate/Update/LateUpdate (its routines and tweens keep running).
 //
+// Create objects with FrameLoop::Spawn (or SceneContext::Add): an object made any other way gets
+// no lifecycle callbacks, though its routines and tweens run on FrameLoop::Instance().
+//
 // Objects belong to the scene that was active (or being built) when they were spawned. One that
 // calls DontDestroyOnLoad() survives scene changes. For the "first instance wins" rule:
 //
