@@ -164,8 +164,10 @@ void FrameLoop::StepFrames(int frames, double deltaSeconds) {
 void FrameLoop::Advance(double seconds, double deltaSeconds) {
     if (!(deltaSeconds > 0)) deltaSeconds = 1.0 / 60.0;
     const double target = clock_.time() + seconds;
-    // Bounded, so a zero time scale cannot spin forever.
-    const auto maxFrames = static_cast<std::int64_t>(std::ceil(seconds / deltaSeconds)) + 1;
+    const double scale = clock_.timeScale();
+    // Bounded, so a zero time scale cannot spin forever (it steps the unscaled duration).
+    const double perFrame = scale > 0 ? deltaSeconds * scale : deltaSeconds;
+    const auto maxFrames = static_cast<std::int64_t>(std::ceil(seconds / perFrame)) + 1;
     for (std::int64_t i = 0; i < maxFrames && clock_.time() + 1e-9 < target; ++i) {
         Step(deltaSeconds);
     }

@@ -48,7 +48,8 @@ public:
     void Step(double deltaSeconds);
     // Convenience for tests: n frames of dt each.
     void StepFrames(int frames, double deltaSeconds);
-    // Steps frames of dt until the scaled time advanced by at least seconds.
+    // Steps frames of dt until the scaled time advanced by at least seconds (with a zero time
+    // scale: for that many unscaled seconds).
     void Advance(double seconds, double deltaSeconds = 1.0 / 60.0);
 
     Clock& clock() const { return clock_; }

@@ -98,6 +98,15 @@ TEST(FrameLoop, TimeScaleAndStallsAreBounded) {
     loop.Step(-1.0);
     loop.Step(std::numeric_limits<double>::quiet_NaN());
     EXPECT_DOUBLE_EQ(loop.clock().time(), before);
+
+    // Advance reaches scaled targets under any scale and ends under a zero scale.
+    loop.clock().setTimeScale(0.25);
+    loop.Advance(1.0, 0.1);
+    EXPECT_NEAR(loop.clock().time(), before + 1.0, 1e-9);
+    loop.clock().setTimeScale(0);
+    const auto frames = loop.frameCount();
+    loop.Advance(1.0, 0.1);
+    EXPECT_LE(loop.frameCount() - frames, 11);
 }
 
 TEST(FrameLoop, ObjectsSpawnedDuringAFrameStartOnTheNextOne) {
