@@ -120,6 +120,26 @@ std::string ComputerPlayer::GetEngineName() const {
     return EngineName;
 }
 
+void ComputerPlayer::SetState(MainState state) {
+    engineState.State = state;
+    stateSince = std::chrono::steady_clock::now();
+}
+
+bool ComputerPlayer::ReplyOverdue(const std::shared_ptr<IUciEngine>& engine) const {
+    std::lock_guard lock(mutex);
+    if (engine != uciEngine) return false;
+    switch (engineState.State) {
+        case MainState::ReadOptions:
+        case MainState::WaitReady:
+        case MainState::Search:
+        case MainState::StopSearch:
+            return std::chrono::steady_clock::now() - stateSince >=
+                   std::chrono::milliseconds(replyTimeoutMillis.load());
+        default:
+            return false;
+    }
+}
+
 void ComputerPlayer::KillOldEngine(const std::string& engine) {
     if (engine != engineState.Engine) ShutdownEngineLocked();
 }
@@ -141,7 +161,7 @@ void ComputerPlayer::ShutdownEngineLocked() {
         uciEngine->ShutDown();
         uciEngine.reset();
     }
-    engineState.State = MainState::Dead;
+    SetState(MainState::Dead);
 }
 
 bool ComputerPlayer::StopSearch() {
@@ -153,7 +173,7 @@ bool ComputerPlayer::StopSearchLocked() {
     searchRequest.reset();
     if (engineState.State == MainState::Search || engineState.State == MainState::Ponder) {
         if (uciEngine) uciEngine->WriteLineToEngine("stop");
-        engineState.State = MainState::StopSearch;
+        SetState(MainState::StopSearch);
         return true;
     }
     return false;
@@ -199,7 +219,7 @@ void ComputerPlayer::HandleQueue() {
         HandleIdleState();
     } else if (engineState.State == MainState::Dead) {
         engineState.Engine.clear();
-        engineState.State = MainState::Idle;
+        SetState(MainState::Idle);
         HandleIdleState();
     }
 }
@@ -215,7 +235,7 @@ void ComputerPlayer::HandleIdleState() {
     if (newGame) {
         uciEngine->WriteLineToEngine("ucinewgame");
         uciEngine->WriteLineToEngine("isready");
-        engineState.State = MainState::WaitReady;
+        SetState(MainState::WaitReady);
         newGame = false;
         return;
     }
@@ -260,7 +280,7 @@ void ComputerPlayer::HandleIdleState() {
         for (const auto& m : *sr.searchMoves) goStr += " " + TextIO::MoveToUCIString(m);
     }
     uciEngine->WriteLineToEngine(goStr);
-    engineState.State = sr.ponderMove ? MainState::Ponder : MainState::Search;
+    SetState(sr.ponderMove ? MainState::Ponder : MainState::Search);
 }
 
 void ComputerPlayer::StartEngine() {
@@ -274,13 +294,21 @@ void ComputerPlayer::StartEngine() {
         [this, engine](std::stop_token stop) { MonitorLoop(engine, std::move(stop)); });
     engine->WriteLineToEngine("uci");
     engineState.Engine = searchRequest->engine;
-    engineState.State = MainState::ReadOptions;
+    SetState(MainState::ReadOptions);
 }
 
 void ComputerPlayer::MonitorLoop(std::shared_ptr<IUciEngine> engine, std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     for (;;) {
-        auto line = engine->ReadLineFromEngine(kFirstReadTimeoutMillis, stop);
+        // The first read of a round waits for the engine's next line; it wakes now and then to
+        // notice an engine that owes a reply for too long (it is then treated as ended).
+        auto line = engine->ReadLineFromEngine(kWatchdogPollMillis, stop);
+        if (line && line->empty()) {
+            if (!ReplyOverdue(engine)) continue;
+            LogWarning("engine gave no reply within " + std::to_string(replyTimeoutMillis.load()) +
+                       " ms");
+            line.reset();
+        }
         auto roundStart = Clock::now();
         while (line && !line->empty()) {
             ProcessEngineOutput(engine, *line);
@@ -328,7 +356,7 @@ void ComputerPlayer::ProcessEngineOutput(const std::shared_ptr<IUciEngine>& engi
                 uciEngine->SetOption("Ponder", true);
                 uciEngine->WriteLineToEngine("ucinewgame");
                 uciEngine->WriteLineToEngine("isready");
-                engineState.State = MainState::WaitReady;
+                SetState(MainState::WaitReady);
             } else if (words.size() >= 2 && first == "id" && words[1] == "name") {
                 std::string name;
                 for (std::size_t i = 2; i < words.size(); ++i) {
@@ -341,7 +369,7 @@ void ComputerPlayer::ProcessEngineOutput(const std::shared_ptr<IUciEngine>& engi
             break;
         case MainState::WaitReady:
             if (line == "readyok") {
-                engineState.State = MainState::Idle;
+                SetState(MainState::Idle);
                 HandleIdleState();
             }
             break;
@@ -354,7 +382,7 @@ void ComputerPlayer::ProcessEngineOutput(const std::shared_ptr<IUciEngine>& engi
                 parts.size() > 3 && parts[2] == "ponder" ? parts[3] : std::string();
             if (engineState.State == MainState::Search) ReportMove(bestMove, ponder);
             failedStarts = 0;  // the engine did its work
-            engineState.State = MainState::Idle;
+            SetState(MainState::Idle);
             searchRequest.reset();
             HandleIdleState();
             break;
@@ -362,7 +390,7 @@ void ComputerPlayer::ProcessEngineOutput(const std::shared_ptr<IUciEngine>& engi
         case MainState::StopSearch:
             if (first == "bestmove") {
                 uciEngine->WriteLineToEngine("isready");
-                engineState.State = MainState::WaitReady;
+                SetState(MainState::WaitReady);
             }
             break;
         case MainState::Idle:

@@ -4,10 +4,13 @@
 // sides share the request and the engine state under one lock, which the monitor thread never
 // holds while it waits for a line.
 //
-// An engine that cannot be started, or that ends while a request is pending, is started again
-// and the request repeated; after kMaxRestarts failures in a row the listener hears
+// An engine that cannot be started, that ends while a request is pending, or that owes a reply
+// (to "uci", "isready", "go" or "stop") for longer than replyTimeoutMillis, is started again and
+// the request repeated; after kMaxRestarts failures in a row the listener hears
 // NotifyEngineFailed and the player stays without an engine until the next request.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,8 +89,11 @@ class ComputerPlayer {
 public:
     // Failed starts (or ends) in a row before the player gives up on the engine.
     static constexpr int kMaxRestarts = 3;
-    // The first read of a round waits in effect without limit.
-    static constexpr int kFirstReadTimeoutMillis = 2000000000;
+    // How often the waiting monitor thread checks for an overdue reply.
+    static constexpr int kWatchdogPollMillis = 250;
+    // Longest wait for an engine's reply; the requests of this game are answered in well under a
+    // second. Settable for tests.
+    static inline std::atomic<int> replyTimeoutMillis{30000};
 
     // Strength value -> Elo band, both ends included.
     static const std::map<std::int32_t, LevelElo>& eloToStrength();
@@ -114,6 +120,8 @@ public:
     std::string GetEngineName() const;
 
 private:
+    void SetState(MainState state);
+    bool ReplyOverdue(const std::shared_ptr<IUciEngine>& engine) const;
     void KillOldEngine(const std::string& engine);
     void ShutdownEngineLocked();
     bool StopSearchLocked();
@@ -136,6 +144,7 @@ private:
     std::vector<std::jthread> retiredMonitors;
     std::string EngineName = "Computer";
     int failedStarts = 0;
+    std::chrono::steady_clock::time_point stateSince;
 };
 
 }  // namespace ChessEngine

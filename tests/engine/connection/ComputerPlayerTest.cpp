@@ -101,6 +101,7 @@ protected:
         UciEngine::SetEnginePath("alpha", "");
         UciEngine::SetEnginePath("beta", "");
         StaticData::indexStreng = -500;
+        ComputerPlayer::replyTimeoutMillis = 30000;
     }
     void Frame() {
         bridge->FixedUpdate();
@@ -307,8 +308,21 @@ TEST_F(ComputerPlayerTest, EngineDyingDuringASearchIsRestartedAndTheSearchRepeat
     EXPECT_EQ(listener.Failures(), 0u);
 }
 
+TEST_F(ComputerPlayerTest, EngineThatHangsInASearchIsRestartedAndTheSearchRepeated) {
+    ComputerPlayer::replyTimeoutMillis = 300;
+    ScriptedSetup setup(kMinimal + "[1] go => info depth 1\ngo => bestmove g8f6\n");
+    StartIdle(setup);
+    player->QueueSearchRequest(AfterE4(6, "alpha"));
+    ASSERT_TRUE(WaitFor([&] { return !listener.Results().empty(); }));
+    EXPECT_EQ(setup.Launches(), 2);
+    EXPECT_EQ(listener.Results()[0].cmd, "g8f6");
+    ASSERT_TRUE(WaitFor([&] { return bridge->RunningProcessCount() == 1; }));
+}
+
 TEST_F(ComputerPlayerTest, EngineThatCannotStartIsRetriedThenReportedAsFailed) {
-    for (const char* script : {"@start => @exit 3\n", "uci => @crash\n"}) {
+    ComputerPlayer::replyTimeoutMillis = 300;
+    // Ends at once, crashes on "uci", or is no UCI engine at all (never says uciok).
+    for (const char* script : {"@start => @exit 3\n", "uci => @crash\n", "uci => hello\n"}) {
         SCOPED_TRACE(script);
         ScriptedSetup setup(script);
         auto local = std::make_unique<ComputerPlayer>(&listener);
