@@ -44,7 +44,7 @@ int eloFromStrength(int strength) {
 
 Handicap handicapForElo(int elo, uint64_t seed) {
     Handicap h;
-    if (elo >= MAX_ELO) return h;
+    // Even at the top the budget, not the clock, governs: the game says it has 1 ms.
     h.active = true;
     h.seed = seed;
     // The model at a few Elo points; values between them are interpolated (nodes on a log

@@ -6,8 +6,8 @@
 namespace Opponent {
 
 constexpr int MIN_ELO = -625;
-// The top of the advertised range; at or above it the engine plays at full strength.
-constexpr int MAX_ELO = 2400;
+// Full strength as measured against Stockfish's limited levels; higher requests play at it.
+constexpr int MAX_ELO = 2300;
 
 // Elo of a `Strength` value (0..1000), through the midpoints of the level bands.
 int eloFromStrength(int strength);

@@ -257,7 +257,15 @@ void UciEngine::cmdSetOption(const std::string& args) {
     } else if (key == "uci_limitstrength") {
         check(limitStrength_);
     } else if (key == "uci_elo") {
-        if (spin(MIN_ELO, MAX_ELO, v)) elo_ = int(v);
+        // Above the measured full strength the request is kept as full strength, so a
+        // later out-of-range Strength does not fall back to an older, weaker setting.
+        if (parseInt(value, v) && v > MAX_ELO && v <= 4000) {
+            elo_ = MAX_ELO;
+            send("info string UCI_Elo " + value + " is above full strength (" +
+                 std::to_string(MAX_ELO) + "); playing at full strength");
+        } else if (spin(MIN_ELO, MAX_ELO, v)) {
+            elo_ = int(v);
+        }
     } else if (key == "strength") {
         if (spin(0, 1000, v)) elo_ = eloFromStrength(int(v));
     } else {

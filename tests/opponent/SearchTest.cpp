@@ -134,7 +134,7 @@ TEST(StrengthTest, HandicapEasesSteadilyWithElo) {
     Handicap prev = handicapForElo(MIN_ELO, 1);
     EXPECT_TRUE(prev.active);
     EXPECT_DOUBLE_EQ(prev.randomMove, 1.0);  // the very bottom plays at random
-    for (int elo = MIN_ELO + 100; elo < MAX_ELO; elo += 100) {
+    for (int elo = MIN_ELO + 100; elo <= MAX_ELO; elo += 100) {
         Handicap h = handicapForElo(elo, 1);
         EXPECT_GE(h.nodeBudget, prev.nodeBudget) << elo;
         EXPECT_GE(h.maxDepth, prev.maxDepth) << elo;
@@ -145,7 +145,12 @@ TEST(StrengthTest, HandicapEasesSteadilyWithElo) {
         prev = h;
     }
     EXPECT_DOUBLE_EQ(handicapForElo(1200, 1).randomMove, 0.0);
-    EXPECT_FALSE(handicapForElo(MAX_ELO, 1).active);
+    // The top plays without weakness but still within its one-second budget.
+    Handicap top = handicapForElo(MAX_ELO, 1);
+    EXPECT_TRUE(top.active);
+    EXPECT_EQ(top.evalNoise, 0);
+    EXPECT_DOUBLE_EQ(top.blindBase, 0.0);
+    EXPECT_EQ(top.wallCapMs, 1000);
 }
 
 TEST(StrengthTest, WeakPlayVariesWithTheSeedButIsReproducible) {

@@ -90,6 +90,8 @@ TEST(UciTest, BadInputIsReportedAndNeverBreaksTheSession) {
         {"setoption name Hash value lots", "needs a whole number"},
         {"setoption name Hash value 0", "out of range"},
         {"setoption name uci_elo value 99999", "out of range"},
+        {"setoption name uci_elo value -700", "out of range"},
+        {"setoption name uci_elo value 2500", "playing at full strength"},
         {"setoption name strength value -1", "out of range"},
         {"setoption name Ponder value maybe", "needs true or false"},
         {"setoption name NoSuchThing value 3", "unknown option NoSuchThing"},
