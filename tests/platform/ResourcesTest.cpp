@@ -42,10 +42,17 @@ TEST_F(ResourcesTest, TextAssetsResolveByPathWithOrWithoutExtension) {
 }
 
 TEST_F(ResourcesTest, TheOverrideFolderComesFirstAndTheSourceTreeIsSearched) {
-    // The project ships Skin.json; an override of the same path wins.
-    ASSERT_TRUE(Resources::LoadText("Skin.json").has_value() || !Resources::Exists("Skin.json"));
+    // The project's own resources are found without any set-up ...
+    Resources::SetOverrideFolder({});
+    const auto shipped = Resources::LoadText("Skin.json");
+    ASSERT_TRUE(shipped.has_value());
+    EXPECT_NE(shipped->find('{'), std::string::npos);
+    EXPECT_TRUE(Resources::Exists("Quest"));
+    // ... and a folder set at run time wins over them.
+    Resources::SetOverrideFolder(folder);
     Write("Skin.json", "override");
     EXPECT_EQ(Resources::LoadText("Skin.json"), "override");
+    EXPECT_EQ(Resources::Resolve("Quest"), Resources::Resolve("Quest.json"));
 }
 
 TEST_F(ResourcesTest, MissingOrEscapingPathsAreReportedNotFatal) {
