@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include <QJSEngine>
 #include <algorithm>
 
 #include "GameController.h"
@@ -29,6 +30,12 @@ AppShell::~AppShell() {
 }
 
 AppShell* AppShell::Instance() {
+    return gShell;
+}
+
+AppShell* AppShell::create(QQmlEngine*, QJSEngine*) {
+    // Owned by main(), never by the QML engine.
+    if (gShell) QJSEngine::setObjectOwnership(gShell, QJSEngine::CppOwnership);
     return gShell;
 }
 

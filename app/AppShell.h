@@ -2,6 +2,7 @@
 // scene manager and shows the active scene's QML view bound to its view object.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,8 +18,14 @@ class FrameLoop;
 class SceneManager;
 }  // namespace Platform
 
+class QQmlEngine;
+class QJSEngine;
+
+// Seen from QML as the singleton Shell.
 class AppShell : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Shell)
+    QML_SINGLETON
     Q_PROPERTY(QString sceneName READ sceneName NOTIFY sceneChanged)
     Q_PROPERTY(QUrl sceneSource READ sceneSource NOTIFY sceneChanged)
     Q_PROPERTY(QObject* scene READ scene NOTIFY sceneChanged)
@@ -31,6 +38,8 @@ public:
     ~AppShell() override;
 
     static AppShell* Instance();
+    // The QML engine's access to the singleton: the shell the program created.
+    static AppShell* create(QQmlEngine* qml, QJSEngine* js);
 
     Platform::SceneManager& scenes() const { return scenes_; }
     Platform::FrameLoop& loop() const;

@@ -2,10 +2,12 @@
 // screen height or the screen width, depending on the screen's shape.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 class FixResolutionCanvas : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(double scaleFactor READ scaleFactor NOTIFY changed)
     Q_PROPERTY(bool matchHeight READ matchHeight NOTIFY changed)
 

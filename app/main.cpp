@@ -1,9 +1,9 @@
 // Pawnwick: the game window.
+#include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <atomic>
 #include <cstdio>
@@ -19,6 +19,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+
+Q_IMPORT_QML_PLUGIN(PawnwickPlugin)
 
 namespace {
 
@@ -151,8 +153,8 @@ int main(int argc, char** argv) {
     });
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("pawnwick"), new Art::ImageProvider);
-    engine.rootContext()->setContextProperty(QStringLiteral("shell"), &shell);
     engine.load(QUrl(QStringLiteral("qrc:/Pawnwick/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr

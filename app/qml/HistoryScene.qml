@@ -1,17 +1,17 @@
 import QtQuick
+import Pawnwick
 
 // The History scene: the four time modes with their filed game counts, and a way back.
 Item {
     id: history
     objectName: "HistoryScene"
 
-    property QtObject view: shell.scene
+    property var view: Shell.scene
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Ocean"
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -55,8 +55,7 @@ Item {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     source: "image://pawnwick/Icon/Mode/" + row.modelData.mode
-                    sourceSize.width: 160
-                    sourceSize.height: 160
+                    sourceSize: Qt.size(160, 160)
                     width: 78
                     height: 78
                 }

@@ -8,8 +8,7 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Classic"
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -17,8 +16,7 @@ Item {
         id: spinner
         anchors.centerIn: parent
         source: "image://pawnwick/Skin/Chess/5/WKnight"
-        sourceSize.width: 160
-        sourceSize.height: 160
+        sourceSize: Qt.size(160, 160)
         SequentialAnimation on rotation {
             loops: Animation.Infinite
             NumberAnimation { from: -12; to: 12; duration: 500; easing.type: Easing.InOutSine }

@@ -1,17 +1,17 @@
 import QtQuick
+import Pawnwick
 
 // Title screen: the logo over a parade of pieces and the Play Now button.
 Item {
     id: login
     objectName: "LoginScene"
 
-    property QtObject view: shell.scene
+    property var view: Shell.scene
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Night"
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -22,8 +22,7 @@ Item {
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize.width: 512
-        sourceSize.height: 512
+        sourceSize: Qt.size(512, 512)
         width: 560
         height: 560
         anchors.centerIn: title
@@ -49,8 +48,7 @@ Item {
                     height: 150
                     Image {
                         source: "image://pawnwick/Skin/Chess/" + (slot.index % 2 ? 5 : 0) + "/" + slot.modelData
-                        sourceSize.width: slot.width
-                        sourceSize.height: slot.width
+                        sourceSize: Qt.size(slot.width, slot.width)
                         y: slot.height - height
                         SequentialAnimation on y {
                             loops: Animation.Infinite
@@ -84,8 +82,7 @@ Item {
     // A small board as decoration.
     Image {
         source: "image://pawnwick/Skin/BoardPreview/img_BoardB1"
-        sourceSize.width: 512
-        sourceSize.height: 512
+        sourceSize: Qt.size(512, 512)
         width: parent.width * 0.6
         height: width
         anchors.horizontalCenter: parent.horizontalCenter

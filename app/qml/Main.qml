@@ -1,4 +1,5 @@
 import QtQuick
+import Pawnwick
 import QtQuick.Window
 
 // The game window: a phone-shaped canvas scaled to the window, showing the active scene.
@@ -16,7 +17,7 @@ Window {
     // Drives the game's frame loop once per rendered frame.
     FrameAnimation {
         running: true
-        onTriggered: shell.tick(frameTime)
+        onTriggered: Shell.tick(frameTime)
     }
 
     Item {
@@ -24,7 +25,7 @@ Window {
         objectName: "canvas"
         focus: true
         // The layout rule picks the side the design matches; the other side grows.
-        readonly property real factor: shell.canvas.scaleFactor
+        readonly property real factor: Shell.canvas.scaleFactor
         width: window.width / factor
         height: window.height / factor
         scale: factor
@@ -32,7 +33,7 @@ Window {
 
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace) {
-                shell.deviceBack();
+                Shell.deviceBack();
                 event.accepted = true;
             }
         }
@@ -40,12 +41,12 @@ Window {
         Loader {
             objectName: "sceneLoader"
             anchors.fill: parent
-            source: shell.sceneSource
-            onLoaded: shell.sceneShown(shell.sceneName)
+            source: Shell.sceneSource
+            onLoaded: Shell.sceneShown(Shell.sceneName)
         }
     }
 
-    onWidthChanged: shell.canvas.setScreen(width, height)
-    onHeightChanged: shell.canvas.setScreen(width, height)
-    Component.onCompleted: shell.canvas.setScreen(width, height)
+    onWidthChanged: Shell.canvas.setScreen(width, height)
+    onHeightChanged: Shell.canvas.setScreen(width, height)
+    Component.onCompleted: Shell.canvas.setScreen(width, height)
 }

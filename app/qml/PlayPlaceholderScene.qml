@@ -1,18 +1,18 @@
 import QtQuick
+import Pawnwick
 
 // Stand-in for the game scene: the chosen mode, level and board, with the opening position.
 Item {
     id: play
     objectName: "PlayPlaceholderScene"
 
-    property QtObject view: shell.scene
+    property var view: Shell.scene
     readonly property var backRank: ["Rook", "Knight", "Bishop", "Queen", "King", "Bishop", "Knight", "Rook"]
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/" + (play.view ? play.view.background : 0)
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -35,8 +35,7 @@ Item {
         spacing: 14
         Image {
             source: "image://pawnwick/Avatar/Com/" + (play.view ? play.view.level : 1)
-            sourceSize.width: 160
-            sourceSize.height: 160
+            sourceSize: Qt.size(160, 160)
             width: 84
             height: 84
         }
@@ -59,8 +58,7 @@ Item {
         Image {
             anchors.verticalCenter: parent.verticalCenter
             source: "image://pawnwick/Icon/Mode/" + (play.view ? play.view.mode : 0)
-            sourceSize.width: 128
-            sourceSize.height: 128
+            sourceSize: Qt.size(128, 128)
             width: 56
             height: 56
         }
@@ -69,8 +67,7 @@ Item {
     Image {
         id: board
         source: "image://pawnwick/Skin/BoardGameplay/" + (play.view ? play.view.board : 0)
-        sourceSize.width: 512
-        sourceSize.height: 512
+        sourceSize: Qt.size(512, 512)
         width: parent.width - 24
         height: width
         anchors.horizontalCenter: parent.horizontalCenter
@@ -86,8 +83,7 @@ Item {
                 readonly property string kind: row === 0 || row === 7 ? play.backRank[col] : "Pawn"
                 readonly property string colour: row < 2 ? "W" : "B"
                 source: "image://pawnwick/Skin/Chess/" + (play.view ? play.view.pieceSet : 0) + "/" + piece.colour + piece.kind
-                sourceSize.width: 128
-                sourceSize.height: 128
+                sourceSize: Qt.size(128, 128)
                 width: board.width / 8
                 height: width
                 x: piece.col * width
@@ -103,8 +99,7 @@ Item {
         spacing: 14
         Image {
             source: "image://pawnwick/Avatar/Player"
-            sourceSize.width: 160
-            sourceSize.height: 160
+            sourceSize: Qt.size(160, 160)
             width: 84
             height: 84
         }

@@ -24,8 +24,7 @@ Item {
         width: 64
         height: 64
         source: bar.avatar
-        sourceSize.width: 128
-        sourceSize.height: 128
+        sourceSize: Qt.size(128, 128)
     }
 
     Column {
@@ -63,8 +62,7 @@ Item {
             spacing: 8
             Image {
                 source: "image://pawnwick/Icon/Gold"
-                sourceSize.width: 64
-                sourceSize.height: 64
+                sourceSize: Qt.size(64, 64)
                 width: 30
                 height: 30
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,24 +1,23 @@
 import QtQuick
+import Pawnwick
 
 // The splash: logo and a progress bar while the title screen loads behind it.
 Item {
     id: splash
     objectName: "SplashScene"
 
-    property QtObject view: shell.scene
+    property var view: Shell.scene
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Classic"
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize.width: 512
-        sourceSize.height: 512
+        sourceSize: Qt.size(512, 512)
         width: 520
         height: 520
         anchors.centerIn: logo
@@ -34,8 +33,7 @@ Item {
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "image://pawnwick/Skin/Chess/5/WKing"
-            sourceSize.width: 200
-            sourceSize.height: 200
+            sourceSize: Qt.size(200, 200)
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

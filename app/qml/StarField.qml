@@ -13,16 +13,15 @@ Item {
         delegate: Image {
             id: star
             source: "image://pawnwick/Effect/Star"
-            sourceSize.width: 48
-            sourceSize.height: 48
+            sourceSize: Qt.size(48, 48)
             width: 10 + Math.random() * 20
-            height: width
-            x: Math.random() * (field.width - width)
-            y: Math.random() * (field.height - height)
-            scale: 0
+            height: star.width
+            x: Math.random() * (field.width - star.width)
+            y: Math.random() * (field.height - star.height)
             SequentialAnimation on scale {
                 running: field.visible
                 loops: Animation.Infinite
+                PropertyAction { value: 0 }
                 PauseAnimation { duration: 500 + Math.random() * field.delayTime * 1000 }
                 NumberAnimation { from: 0; to: 1; duration: 600; easing.type: Easing.OutQuad }
                 NumberAnimation { from: 1; to: 0; duration: 700; easing.type: Easing.InQuad }

@@ -1,17 +1,17 @@
 import QtQuick
+import Pawnwick
 
 // Main menu: the player's bar, the Play button, the time modes and the menu's round buttons.
 Item {
     id: menu
     objectName: "UIScene"
 
-    property QtObject view: shell.scene
+    property var view: Shell.scene
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/" + (menu.view ? menu.view.background : 0)
-        sourceSize.width: 540
-        sourceSize.height: 960
+        sourceSize: Qt.size(540, 960)
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -30,8 +30,7 @@ Item {
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize.width: 512
-        sourceSize.height: 512
+        sourceSize: Qt.size(512, 512)
         width: 500
         height: 500
         anchors.centerIn: hero
@@ -47,8 +46,7 @@ Item {
         Image {
             id: heroBoard
             source: "image://pawnwick/Skin/BoardPreview/" + (menu.view ? menu.view.board : 0)
-            sourceSize.width: 512
-            sourceSize.height: 512
+            sourceSize: Qt.size(512, 512)
             width: 270
             height: 270
             anchors.centerIn: parent
@@ -56,15 +54,13 @@ Item {
         }
         Image {
             source: "image://pawnwick/Skin/Chess/" + (menu.view ? menu.view.pieceSet : 0) + "/WKing"
-            sourceSize.width: 180
-            sourceSize.height: 180
+            sourceSize: Qt.size(180, 180)
             x: heroBoard.x - 30
             y: heroBoard.y - 30
         }
         Image {
             source: "image://pawnwick/Skin/Chess/" + (menu.view ? menu.view.pieceSet : 0) + "/BQueen"
-            sourceSize.width: 160
-            sourceSize.height: 160
+            sourceSize: Qt.size(160, 160)
             x: heroBoard.x + heroBoard.width - 110
             y: heroBoard.y + 40
         }
@@ -103,8 +99,7 @@ Item {
                     Image {
                         anchors.centerIn: parent
                         source: "image://pawnwick/Icon/Mode/" + modeItem.modelData.mode
-                        sourceSize.width: 160
-                        sourceSize.height: 160
+                        sourceSize: Qt.size(160, 160)
                         width: 84
                         height: 84
                     }
