@@ -163,6 +163,17 @@ bool UciEngine::handleLine(std::string line) {
     } else if (lc == "eval") {
         stopSearch();
         send("info string static evaluation " + std::to_string(evaluate(pos_)) + " (side to move)");
+    } else if (lc == "perft") {
+        // perft N [nobulk]: like "go perft", optionally making every leaf move too.
+        stopSearch();
+        auto words = split(rest);
+        int64_t depth = 0;
+        if (words.empty() || !parseInt(words[0], depth) || depth < 1) {
+            send("info string perft needs a depth");
+        } else {
+            cmdPerft(int(std::min<int64_t>(depth, 15)),
+                     !(words.size() > 1 && lower(words[1]) == "nobulk"));
+        }
     } else if (lc == "bench") {
         stopSearch();
         cmdBench();
@@ -355,7 +366,7 @@ void UciEngine::cmdGo(const std::string& args) {
         } else if (w == "ponder") {
             limits.ponder = true;
         } else if (w == "perft") {
-            if (number(v)) cmdPerft(int(std::clamp<int64_t>(v, 1, 15)));
+            if (number(v)) cmdPerft(int(std::clamp<int64_t>(v, 1, 15)), true);
             return;
         } else if (w == "searchmoves") {
             while (i + 1 < words.size()) {
@@ -417,7 +428,7 @@ void UciEngine::cmdGo(const std::string& args) {
     });
 }
 
-void UciEngine::cmdPerft(int depth) {
+void UciEngine::cmdPerft(int depth, bool bulk) {
     auto start = std::chrono::steady_clock::now();
     MoveList list;
     generateLegal(pos_, list);
@@ -425,7 +436,7 @@ void UciEngine::cmdPerft(int depth) {
     Position p = pos_;
     for (Move m : list) {
         p.makeMove(m);
-        uint64_t n = perft(p, depth - 1);
+        uint64_t n = perft(p, depth - 1, bulk);
         p.unmakeMove(m);
         total += n;
         send(moveToUci(m) + ": " + std::to_string(n));

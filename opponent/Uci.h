@@ -37,7 +37,7 @@ private:
     void cmdSetOption(const std::string& args);
     void cmdPosition(const std::string& args);
     void cmdGo(const std::string& args);
-    void cmdPerft(int depth);
+    void cmdPerft(int depth, bool bulk);
     void cmdBench();
     void stopSearch();
     void joinWorker();
