@@ -262,25 +262,23 @@ void GameAIManagerObject::OnDestroy() {
 
 // ---------------------------------------------------------------- factory
 
-MatchServices DefaultMatchServices() {
+MatchServices DefaultMatchServices(Platform::SceneManager& scenes) {
     MatchServices s;
     s.playSfx = [](const std::string& name) { TarnChess::RequestSound(name); };
     auto pending = std::make_shared<std::shared_ptr<Platform::AsyncOperation>>();
-    s.preloadScene = [pending](const std::string& scene) {
-        auto op = Platform::SceneManager::Instance().LoadSceneAsync(scene);
+    s.preloadScene = [pending, &scenes](const std::string& scene) {
+        auto op = scenes.LoadSceneAsync(scene);
         if (op) op->setAllowSceneActivation(false);
         *pending = op;
     };
-    s.activatePreloadedScene = [pending] {
+    s.activatePreloadedScene = [pending, &scenes] {
         if (*pending) {
             (*pending)->setAllowSceneActivation(true);
         } else {
-            Platform::SceneManager::Instance().LoadScene("UI");
+            scenes.LoadScene("UI");
         }
     };
-    s.loadScene = [](const std::string& scene) {
-        Platform::SceneManager::Instance().LoadScene(scene);
-    };
+    s.loadScene = [&scenes](const std::string& scene) { scenes.LoadScene(scene); };
     s.saveUserData = [] { Commons::SaveUserData(); };
     s.reportOnlineTime = [] { Commons::CounterOnlineTime(); };
     // The level screen preselects the level after the one just won.

@@ -85,7 +85,8 @@ private:
 // The services the game scene uses when the caller gives none of its own: sounds through the
 // rules model's sound hook, scenes through the process-wide scene manager, the player record
 // through Commons, the level screen's preference, and local stand-ins for the rest.
-MatchServices DefaultMatchServices();
+MatchServices DefaultMatchServices(
+    Platform::SceneManager& scenes = Platform::SceneManager::Instance());
 
 // Builds the scene's objects in `scene` and returns its view. A seed fixes the match's random
 // draws (the player's colour, the opening move, the gold).
