@@ -11,7 +11,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Ocean"
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -42,6 +43,7 @@ Item {
 
     Column {
         anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 48
         y: 130
         spacing: 18
         Repeater {
@@ -49,13 +51,14 @@ Item {
             delegate: PwPanel {
                 id: row
                 required property var modelData
-                width: history.width - 48
+                width: parent ? parent.width : 0
                 height: 110
                 Image {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     source: "image://pawnwick/Icon/Mode/" + row.modelData.mode
-                    sourceSize: Qt.size(160, 160)
+                    sourceSize.width: 160
+                    sourceSize.height: 160
                     width: 78
                     height: 78
                 }

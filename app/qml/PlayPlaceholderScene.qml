@@ -7,12 +7,25 @@ Item {
     objectName: "PlayPlaceholderScene"
 
     property var view: Shell.scene
-    readonly property var backRank: ["Rook", "Knight", "Bishop", "Queen", "King", "Bishop", "Knight", "Rook"]
+    // The opening position, White at the bottom.
+    readonly property var pieces: {
+        const backRank = ["Rook", "Knight", "Bishop", "Queen", "King", "Bishop", "Knight", "Rook"];
+        const set = play.view ? play.view.pieceSet : 0;
+        let list = [];
+        for (let col = 0; col < 8; ++col) {
+            list.push({ set: set, name: "W" + backRank[col], row: 0, col: col });
+            list.push({ set: set, name: "WPawn", row: 1, col: col });
+            list.push({ set: set, name: "BPawn", row: 6, col: col });
+            list.push({ set: set, name: "B" + backRank[col], row: 7, col: col });
+        }
+        return list;
+    }
 
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/" + (play.view ? play.view.background : 0)
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -35,7 +48,8 @@ Item {
         spacing: 14
         Image {
             source: "image://pawnwick/Avatar/Com/" + (play.view ? play.view.level : 1)
-            sourceSize: Qt.size(160, 160)
+            sourceSize.width: 160
+            sourceSize.height: 160
             width: 84
             height: 84
         }
@@ -58,7 +72,8 @@ Item {
         Image {
             anchors.verticalCenter: parent.verticalCenter
             source: "image://pawnwick/Icon/Mode/" + (play.view ? play.view.mode : 0)
-            sourceSize: Qt.size(128, 128)
+            sourceSize.width: 128
+            sourceSize.height: 128
             width: 56
             height: 56
         }
@@ -67,27 +82,24 @@ Item {
     Image {
         id: board
         source: "image://pawnwick/Skin/BoardGameplay/" + (play.view ? play.view.board : 0)
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         width: parent.width - 24
         height: width
         anchors.horizontalCenter: parent.horizontalCenter
         y: 230
 
         Repeater {
-            model: 32
+            model: play.pieces
             delegate: Image {
-                id: piece
-                required property int index
-                readonly property int row: index < 8 ? 0 : index < 16 ? 1 : index < 24 ? 6 : 7
-                readonly property int col: index % 8
-                readonly property string kind: row === 0 || row === 7 ? play.backRank[col] : "Pawn"
-                readonly property string colour: row < 2 ? "W" : "B"
-                source: "image://pawnwick/Skin/Chess/" + (play.view ? play.view.pieceSet : 0) + "/" + piece.colour + piece.kind
-                sourceSize: Qt.size(128, 128)
-                width: board.width / 8
+                required property var modelData
+                source: "image://pawnwick/Skin/Chess/" + modelData.set + "/" + modelData.name
+                sourceSize.width: 128
+                sourceSize.height: 128
+                width: parent ? parent.width / 8 : 0
                 height: width
-                x: piece.col * width
-                y: (7 - piece.row) * height
+                x: modelData.col * width
+                y: (7 - modelData.row) * height
             }
         }
     }
@@ -99,7 +111,8 @@ Item {
         spacing: 14
         Image {
             source: "image://pawnwick/Avatar/Player"
-            sourceSize: Qt.size(160, 160)
+            sourceSize.width: 160
+            sourceSize.height: 160
             width: 84
             height: 84
         }

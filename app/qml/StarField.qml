@@ -6,29 +6,31 @@ Item {
     id: field
 
     property int count: 18
-    property real delayTime: 1.0
 
     Repeater {
         model: field.count
         delegate: Image {
             id: star
+            // Longest wait before a star's first twinkle, in seconds.
+            readonly property real delayTime: 1.0
             source: "image://pawnwick/Effect/Star"
-            sourceSize: Qt.size(48, 48)
+            sourceSize.width: 48
+            sourceSize.height: 48
             width: 10 + Math.random() * 20
             height: star.width
-            x: Math.random() * (field.width - star.width)
-            y: Math.random() * (field.height - star.height)
+            x: Math.random() * ((parent ? parent.width : 0) - star.width)
+            y: Math.random() * ((parent ? parent.height : 0) - star.height)
             SequentialAnimation on scale {
-                running: field.visible
+                running: star.visible
                 loops: Animation.Infinite
                 PropertyAction { value: 0 }
-                PauseAnimation { duration: 500 + Math.random() * field.delayTime * 1000 }
+                PauseAnimation { duration: 500 + Math.random() * star.delayTime * 1000 }
                 NumberAnimation { from: 0; to: 1; duration: 600; easing.type: Easing.OutQuad }
                 NumberAnimation { from: 1; to: 0; duration: 700; easing.type: Easing.InQuad }
                 ScriptAction {
                     script: {
-                        star.x = Math.random() * (field.width - star.width);
-                        star.y = Math.random() * (field.height - star.height);
+                        star.x = Math.random() * (star.parent.width - star.width);
+                        star.y = Math.random() * (star.parent.height - star.height);
                     }
                 }
             }

@@ -11,7 +11,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/" + (menu.view ? menu.view.background : 0)
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -30,7 +31,8 @@ Item {
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         width: 500
         height: 500
         anchors.centerIn: hero
@@ -46,7 +48,8 @@ Item {
         Image {
             id: heroBoard
             source: "image://pawnwick/Skin/BoardPreview/" + (menu.view ? menu.view.board : 0)
-            sourceSize: Qt.size(512, 512)
+            sourceSize.width: 512
+            sourceSize.height: 512
             width: 270
             height: 270
             anchors.centerIn: parent
@@ -54,13 +57,15 @@ Item {
         }
         Image {
             source: "image://pawnwick/Skin/Chess/" + (menu.view ? menu.view.pieceSet : 0) + "/WKing"
-            sourceSize: Qt.size(180, 180)
+            sourceSize.width: 180
+            sourceSize.height: 180
             x: heroBoard.x - 30
             y: heroBoard.y - 30
         }
         Image {
             source: "image://pawnwick/Skin/Chess/" + (menu.view ? menu.view.pieceSet : 0) + "/BQueen"
-            sourceSize: Qt.size(160, 160)
+            sourceSize.width: 160
+            sourceSize.height: 160
             x: heroBoard.x + heroBoard.width - 110
             y: heroBoard.y + 40
         }
@@ -82,43 +87,10 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 608
         spacing: 14
-        Repeater {
-            model: [{ mode: 0, label: "Basic" }, { mode: 1, label: "Quick" },
-                    { mode: 3, label: "Blitz" }, { mode: 2, label: "Unlimited" }]
-            delegate: Column {
-                id: modeItem
-                required property var modelData
-                spacing: 4
-                Rectangle {
-                    width: 96
-                    height: 96
-                    radius: 22
-                    color: "transparent"
-                    border.width: 4
-                    border.color: menu.view && menu.view.gameMode === modeItem.modelData.mode ? Theme.gold : "transparent"
-                    Image {
-                        anchors.centerIn: parent
-                        source: "image://pawnwick/Icon/Mode/" + modeItem.modelData.mode
-                        sourceSize: Qt.size(160, 160)
-                        width: 84
-                        height: 84
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        objectName: "Mode" + modeItem.modelData.label
-                        onClicked: menu.view.chooseMode(modeItem.modelData.mode)
-                    }
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: modeItem.modelData.label
-                    color: Theme.text
-                    font.family: Theme.font
-                    font.pixelSize: 16
-                    font.bold: true
-                }
-            }
-        }
+        ModeTile { mode: 0; label: "Basic"; selected: menu.view && menu.view.gameMode === 0; onChosen: menu.view.chooseMode(0) }
+        ModeTile { mode: 1; label: "Quick"; selected: menu.view && menu.view.gameMode === 1; onChosen: menu.view.chooseMode(1) }
+        ModeTile { mode: 3; label: "Blitz"; selected: menu.view && menu.view.gameMode === 3; onChosen: menu.view.chooseMode(3) }
+        ModeTile { mode: 2; label: "Unlimited"; selected: menu.view && menu.view.gameMode === 2; onChosen: menu.view.chooseMode(2) }
     }
 
     PwPanel {
@@ -130,35 +102,11 @@ Item {
         Row {
             anchors.centerIn: parent
             spacing: 18
-            Repeater {
-                model: [{ name: "ShopBtn", icon: "Shop", label: "Shop", face: Theme.gold, deep: Theme.goldDeep },
-                        { name: "SkinBtn", icon: "Skin", label: "Skins", face: Theme.purple, deep: Theme.purpleDeep },
-                        { name: "QuestBtn", icon: "Quest", label: "Quests", face: Theme.green, deep: Theme.greenDeep },
-                        { name: "HistoryBtn", icon: "History", label: "History", face: Theme.blue, deep: Theme.blueDeep },
-                        { name: "SettingBtn", icon: "Setting", label: "Settings", face: Theme.red, deep: Theme.redDeep }]
-                delegate: Column {
-                    id: dockItem
-                    required property var modelData
-                    spacing: 2
-                    PwButton {
-                        objectName: dockItem.modelData.name
-                        round: true
-                        width: 70
-                        height: 72
-                        icon: "Icon/" + dockItem.modelData.icon
-                        face: dockItem.modelData.face
-                        faceDeep: dockItem.modelData.deep
-                        onClicked: menu.view.pressMenuButton(dockItem.modelData.name)
-                    }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: dockItem.modelData.label
-                        color: Theme.text
-                        font.family: Theme.font
-                        font.pixelSize: 14
-                    }
-                }
-            }
+            DockButton { name: "ShopBtn"; icon: "Shop"; label: "Shop"; face: Theme.gold; faceDeep: Theme.goldDeep; onClicked: menu.view.pressMenuButton(name) }
+            DockButton { name: "SkinBtn"; icon: "Skin"; label: "Skins"; face: Theme.purple; faceDeep: Theme.purpleDeep; onClicked: menu.view.pressMenuButton(name) }
+            DockButton { name: "QuestBtn"; icon: "Quest"; label: "Quests"; face: Theme.green; faceDeep: Theme.greenDeep; onClicked: menu.view.pressMenuButton(name) }
+            DockButton { name: "HistoryBtn"; icon: "History"; label: "History"; face: Theme.blue; faceDeep: Theme.blueDeep; onClicked: menu.view.pressMenuButton(name) }
+            DockButton { name: "SettingBtn"; icon: "Setting"; label: "Settings"; face: Theme.red; faceDeep: Theme.redDeep; onClicked: menu.view.pressMenuButton(name) }
         }
     }
 
