@@ -3,14 +3,14 @@
 namespace GameSetting {
 
 std::string Serialize(const GameSetting& record) {
-    return DataJson::Dump(DataJson::ToJson(record));
+    return DataJson::WriteRecord(record);
 }
 
 bool Parse(std::string_view text, GameSetting& out, DataJson::ReadIssues& issues) {
-    DataJson::Json tree = DataJson::ParseTree(text);
+    DataJson::ReadJson tree = DataJson::ParseRecordTree(text);
     if (!tree.is_object()) return false;
     GameSetting record;
-    DataJson::FromJson(tree, record, issues, "");
+    DataJson::ReadRecord(tree, record, issues);
     out = std::move(record);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "data/JsonFields.h"
 
 #include <array>
+#include <cmath>
 
 namespace DataJson {
 
@@ -39,6 +40,33 @@ int NestingDepth(std::string_view text, int limit) {
 Json ParseTree(std::string_view text, int maxDepth) {
     if (NestingDepth(text, maxDepth) > maxDepth) return Json(Json::value_t::discarded);
     return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+ReadJson ParseRecordTree(std::string_view text, int maxDepth) {
+    if (NestingDepth(text, maxDepth) > maxDepth) return ReadJson(ReadJson::value_t::discarded);
+    return ReadJson::parse(text.begin(), text.end(), nullptr, false);
+}
+
+void AppendString(std::string& out, const std::string& value) {
+    bool plain = true;
+    for (unsigned char c : value) {
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        out += '"';
+        out += value;
+        out += '"';
+        return;
+    }
+    // Escapes and UTF-8 checking as the tree writer does them (invalid bytes are replaced).
+    out += Dump(Json(value));
+}
+
+void AppendDouble(std::string& out, double value) {
+    out += Json(std::isfinite(value) ? value : 0.0).dump();
 }
 
 std::string Dump(const Json& j) {

@@ -44,56 +44,94 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 // Records without read-only properties write nothing extra; a record that has some overloads
 // WriteExtraFields in its own namespace.
 template <class T>
-void WriteExtraFields(const T&, Json&) {}
+void WriteExtraFields(const T&, std::string&) {}
+
+// Writers append compact JSON straight to the text, in field-list order, without building a
+// tree (the player record with a full history is a few megabytes).
+void AppendString(std::string& out, const std::string& value);
+void AppendDouble(std::string& out, double value);
+inline void AppendKey(std::string& out, const char* name) {
+    out += '"';
+    out += name;
+    out += "\":";
+}
 
 template <class T>
-Json ToJson(const T& value);
+void AppendRecord(std::string& out, const T& value);
 
 template <class T>
-Json ToJsonValue(const T& value) {
+void AppendValue(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
-        return Json(value);
+        out += value ? "true" : "false";
     } else if constexpr (std::is_enum_v<T>) {
-        return Json(static_cast<std::int64_t>(value));
+        out += std::to_string(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_same_v<T, float>) {
-        return Json(FloatToJsonNumber(value));
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return Json(value);
+        AppendDouble(out, FloatToJsonNumber(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        AppendDouble(out, static_cast<double>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        char buf[24];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        out.append(buf, res.ptr);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        return Json(value);
+        AppendString(out, value);
     } else if constexpr (IsVector<T>::value) {
-        Json arr = Json::array();
-        for (const auto& item : value) arr.push_back(ToJsonValue(item));
-        return arr;
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (!first) out += ',';
+            first = false;
+            AppendValue(out, item);
+        }
+        out += ']';
     } else {
-        return ToJson(value);
+        AppendRecord(out, value);
     }
 }
 
 template <class T>
-Json ToJson(const T& value) {
-    Json obj = Json::object();
-    VisitFields(value,
-                [&obj](const char* name, const auto& field) { obj[name] = ToJsonValue(field); });
-    WriteExtraFields(value, obj);
-    return obj;
+void AppendRecord(std::string& out, const T& value) {
+    out += '{';
+    bool first = true;
+    VisitFields(value, [&out, &first](const char* name, const auto& field) {
+        if (!first) out += ',';
+        first = false;
+        AppendKey(out, name);
+        AppendValue(out, field);
+    });
+    WriteExtraFields(value, out);
+    out += '}';
 }
 
-inline bool ReadInt64(const Json& j, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+// The compact text of a record.
+template <class T>
+std::string WriteRecord(const T& value) {
+    std::string out;
+    out.reserve(256);
+    AppendRecord(out, value);
+    return out;
+}
+
+// Records are read from an unordered tree, which parses faster; the order is not needed there.
+using ReadJson = nlohmann::json;
+ReadJson ParseRecordTree(std::string_view text, int maxDepth = 256);
+
+template <class J>
+bool ReadInt64(const J& j, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
     if (j.is_number_integer()) {
-        std::int64_t v = j.get<std::int64_t>();
+        std::int64_t v = j.template get<std::int64_t>();
         if (v < lo || v > hi) return false;
         out = v;
         return true;
     }
     if (j.is_number_unsigned()) {
-        std::uint64_t v = j.get<std::uint64_t>();
+        std::uint64_t v = j.template get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(hi)) return false;
         out = static_cast<std::int64_t>(v);
         return true;
     }
     if (j.is_number_float()) {
-        double d = j.get<double>();
+        double d = j.template get<double>();
         if (!std::isfinite(d) || d != std::trunc(d)) return false;
         if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return false;
         out = static_cast<std::int64_t>(d);
@@ -102,15 +140,17 @@ inline bool ReadInt64(const Json& j, std::int64_t lo, std::int64_t hi, std::int6
     return false;
 }
 
-template <class T>
-bool FromJson(const Json& j, T& out, ReadIssues& issues, const std::string& path);
+// Readers take the path of the value being read as a growing buffer: each level appends its part
+// and cuts it off again, so no text is built unless an issue is recorded.
+template <class J, class T>
+bool FromJson(const J& j, T& out, ReadIssues& issues, std::string& path);
 
 // Reads one value; returns false (and leaves out untouched) when j has the wrong kind.
-template <class T>
-bool FromJsonValue(const Json& j, T& out, ReadIssues& issues, const std::string& path) {
+template <class J, class T>
+bool FromJsonValue(const J& j, T& out, ReadIssues& issues, std::string& path) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!j.is_boolean()) return false;
-        out = j.get<bool>();
+        out = j.template get<bool>();
         return true;
     } else if constexpr (std::is_enum_v<T>) {
         std::int64_t v = 0;
@@ -121,7 +161,7 @@ bool FromJsonValue(const Json& j, T& out, ReadIssues& issues, const std::string&
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) return false;
-        double d = j.get<double>();
+        double d = j.template get<double>();
         if (!std::isfinite(d)) return false;
         if constexpr (std::is_same_v<T, float>) {
             if (std::fabs(d) > std::numeric_limits<float>::max()) return false;
@@ -136,21 +176,25 @@ bool FromJsonValue(const Json& j, T& out, ReadIssues& issues, const std::string&
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return false;
-        out = j.get<std::string>();
+        out = j.template get_ref<const std::string&>();
         return true;
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) return false;
         T items;
         items.reserve(j.size());
         std::size_t index = 0;
+        const std::size_t base = path.size();
         for (const auto& element : j) {
             typename T::value_type item{};
-            std::string itemPath = path + "[" + std::to_string(index++) + "]";
+            path += '[';
+            path += std::to_string(index++);
+            path += ']';
             // An unreadable element is left out; its neighbours are kept.
-            if (FromJsonValue(element, item, issues, itemPath))
+            if (FromJsonValue(element, item, issues, path))
                 items.push_back(std::move(item));
             else
-                issues.Add(itemPath);
+                issues.Add(path);
+            path.resize(base);
         }
         out = std::move(items);
         return true;
@@ -159,17 +203,28 @@ bool FromJsonValue(const Json& j, T& out, ReadIssues& issues, const std::string&
     }
 }
 
-template <class T>
-bool FromJson(const Json& j, T& out, ReadIssues& issues, const std::string& path) {
+template <class J, class T>
+bool FromJson(const J& j, T& out, ReadIssues& issues, std::string& path) {
     if (!j.is_object()) return false;
+    const std::size_t base = path.size();
     VisitFields(out, [&](const char* name, auto& field) {
         auto it = j.find(name);
         if (it == j.end()) return;  // absent: constructor default stays
-        std::string fieldPath = path.empty() ? std::string(name) : path + "." + name;
         if (it->is_null()) return;  // a null reference reads as the default
-        if (!FromJsonValue(*it, field, issues, fieldPath)) issues.Add(fieldPath);
+        if (base != 0) path += '.';
+        path += name;
+        if (!FromJsonValue(*it, field, issues, path)) issues.Add(path);
+        path.resize(base);
     });
     return true;
+}
+
+// Reads a whole record from a parsed tree.
+template <class J, class T>
+bool ReadRecord(const J& j, T& out, ReadIssues& issues) {
+    std::string path;
+    path.reserve(128);
+    return FromJson(j, out, issues, path);
 }
 
 }  // namespace DataJson

@@ -3,10 +3,10 @@
 namespace MetaData {
 
 bool Parse(std::string_view text, MetaData& out, DataJson::ReadIssues& issues) {
-    DataJson::Json tree = DataJson::ParseTree(text);
+    DataJson::ReadJson tree = DataJson::ParseRecordTree(text);
     if (!tree.is_object()) return false;
     MetaData record;
-    DataJson::FromJson(tree, record, issues, "");
+    DataJson::ReadRecord(tree, record, issues);
     out = std::move(record);
     return true;
 }

@@ -2,19 +2,21 @@
 
 namespace UserData {
 
-void WriteExtraFields(const Coordinate& c, DataJson::Json& obj) {
-    obj["AsScalar"] = c.AsScalar();
+// The read-only scalar is written after row and col and never read back.
+void WriteExtraFields(const Coordinate& c, std::string& out) {
+    out += ",\"AsScalar\":";
+    out += std::to_string(c.AsScalar());
 }
 
 std::string Serialize(const UserData& record) {
-    return DataJson::Dump(DataJson::ToJson(record));
+    return DataJson::WriteRecord(record);
 }
 
 bool Parse(std::string_view text, UserData& out, DataJson::ReadIssues& issues) {
-    DataJson::Json tree = DataJson::ParseTree(text);
+    DataJson::ReadJson tree = DataJson::ParseRecordTree(text);
     if (!tree.is_object()) return false;
     UserData record;
-    DataJson::FromJson(tree, record, issues, "");
+    DataJson::ReadRecord(tree, record, issues);
     out = std::move(record);
     return true;
 }

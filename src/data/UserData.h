@@ -217,7 +217,7 @@ void VisitFields(S& s, F&& f) requires std::is_same_v<std::remove_const_t<S>, Co
     f("row", s.row);
     f("col", s.col);
 }
-void WriteExtraFields(const Coordinate& c, DataJson::Json& obj);
+void WriteExtraFields(const Coordinate& c, std::string& out);
 
 template <class S, class F>
 void VisitFields(S& s, F&& f) requires std::is_same_v<std::remove_const_t<S>, HistoryChessMove> {
