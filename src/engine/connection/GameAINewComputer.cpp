@@ -67,7 +67,11 @@ void GameAINewComputer::Update() {
     bool handOver = false;
     {
         std::lock_guard lock(mutex);
-        if (ctrl && isStockfishReadyOk && !isGetAIMove && bestMove != oldMove) {
+        // A fresh answer is handed over even when its text equals oldMove: two computer moves in
+        // a row cannot legally be the same, so such an answer is an engine fault that the match
+        // must see (and refuse) rather than wait for forever.
+        if (ctrl && isStockfishReadyOk && !isGetAIMove) {
+            if (bestMove == oldMove) LogWarning("engine repeated its last move: " + bestMove);
             move = bestMove;
             promote = promoteTo;
             // Marked before the call: the match may ask for a new move from inside DoAIMove.

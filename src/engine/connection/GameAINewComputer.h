@@ -87,7 +87,8 @@ public:
 
     std::shared_ptr<ChessLogic::ChessController> ctrl;
     IGameAIManager* gameAIManager;
-    // The last best move handed to the match; the match sets it to the move it applied.
+    // The last best move the match applied (the match sets it). Kept for the match; every fresh
+    // answer is handed over once, whatever its text.
     std::string oldMove;
     bool isWaitingComThinking = false;
     double timeUserMove = 0;

@@ -94,20 +94,29 @@ protected:
             return s == MainState::Idle;
         }));
     }
-    // A whole game of engine replies through the adapter, every one legal.
+    // A whole game of engine replies through the adapter, every one legal: to its end (the side
+    // to move has no legal move) or 150 moves of the player.
     void PlayFullGame() {
         int replies = 0;
-        for (int ply = 0; ply < 60; ++ply) {
+        bool over = false;
+        for (int ply = 0; ply < 150 && !over; ++ply) {
             auto moves = MoveGen::LegalMoves(match.board);
-            if (moves.empty()) break;
+            if (moves.empty()) {
+                over = true;
+                break;
+            }
             match.PlayerMove(moves[(ply * 7) % moves.size()]);
-            if (MoveGen::LegalMoves(match.board).empty()) break;
+            if (MoveGen::LegalMoves(match.board).empty()) {
+                over = true;
+                break;
+            }
             const std::size_t before = match.handed.size();
             ASSERT_TRUE(WaitFor([&] { return match.handed.size() > before; })) << "ply " << ply;
             ASSERT_EQ(match.rejected, 0) << match.handed.back().first;
             ++replies;
         }
-        EXPECT_GT(replies, 10);
+        EXPECT_GT(replies, 0);
+        EXPECT_EQ(match.applied.size(), static_cast<std::size_t>(replies));
         EXPECT_TRUE(match.failures.empty());
         EXPECT_FALSE(adapter->EngineHasFailed());
     }
@@ -249,6 +258,19 @@ TEST_F(AdapterTest, IllegalAndUnreadableAnswersAreAskedForAgain) {
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(),
                          "position fen " + TextIO::START_POS_FEN_STANDARD + " moves e2e4"),
               3);
+}
+
+// Repeating the previous computer move can never be legal; the match must still get to refuse it.
+TEST_F(AdapterTest, AnswerRepeatingTheLastMoveIsHandedOverToBeRefused) {
+    ScriptedSetup setup(kMinimal +
+                        "go =>1 bestmove e7e5\ngo =>1 bestmove e7e5\ngo => bestmove b8c6\n");
+    StartGame();
+    match.PlayerMove(Stockfish_Move(12, 28));  // e2e4
+    ASSERT_TRUE(WaitFor([&] { return match.applied.size() == 1; }));
+    match.PlayerMove(Stockfish_Move(6, 21));  // g1f3
+    ASSERT_TRUE(WaitFor([&] { return match.applied.size() == 2; }));
+    EXPECT_EQ(match.rejected, 1);
+    EXPECT_EQ(match.applied, (std::vector<std::string>{"e7-e5", "b8-c6"}));
 }
 
 TEST_F(AdapterTest, EngineThatCannotBeStartedIsReportedToTheMatch) {
