@@ -157,12 +157,20 @@ bool Searcher::timeUp() {
 
 bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     if (!handicap_.active || handicap_.blindBase <= 0.0) return false;
+    // Against a bare king there is nothing to overlook: even weak players convert.
+    if (pos.pieces(WHITE) == pos.pieces(WHITE, KING) ||
+        pos.pieces(BLACK) == pos.pieces(BLACK, KING))
+        return false;
     double p = handicap_.blindBase + handicap_.blindGrowth * (ply - 1);
     if (ply == 0) p = handicap_.blindBase * 0.35;
-    // Big captures and checks are seen more often than quiet moves.
-    if (pos.isCapture(m))
-        p *= pos.pieceOn(moveTo(m)) != NO_PIECE && pieceType(pos.pieceOn(moveTo(m))) >= ROOK ? 0.35
-                                                                                             : 0.6;
+    // Captures are seen more often than quiet moves, and nobody misses a queen en prise.
+    int victim = moveKind(m) == EN_PASSANT            ? PAWN
+                 : pos.pieceOn(moveTo(m)) == NO_PIECE ? NO_TYPE
+                                                      : pieceType(pos.pieceOn(moveTo(m)));
+    if (victim == QUEEN) return false;
+    if (victim == ROOK) p *= 0.3;
+    if (victim == KNIGHT || victim == BISHOP) p *= 0.6;
+    if (victim == PAWN) p *= 0.8;
     p = std::min(p, 0.9);
     uint64_t h = mix(pos.key() ^ (uint64_t(m) * 0x9E3779B97F4A7C15ULL) ^ handicap_.seed);
     return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
@@ -170,7 +178,9 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
 
 int Searcher::staticEval(const Position& pos) {
     int e = evaluate(pos);
-    if (handicap_.active && handicap_.evalNoise > 0) {
+    bool bareKing = pos.pieces(WHITE) == pos.pieces(WHITE, KING) ||
+                    pos.pieces(BLACK) == pos.pieces(BLACK, KING);
+    if (handicap_.active && handicap_.evalNoise > 0 && !bareKing) {
         uint64_t h = mix(pos.key() ^ handicap_.seed);
         e += int(h % uint64_t(2 * handicap_.evalNoise + 1)) - handicap_.evalNoise;
     }

@@ -58,7 +58,8 @@ class EngineProcess {
 public:
     bool start(const std::string& command) {
         int toChild[2], fromChild[2];
-        if (pipe(toChild) || pipe(fromChild)) return false;
+        // Close-on-exec, so no engine inherits another one's pipes (it would keep them open).
+        if (pipe2(toChild, O_CLOEXEC) || pipe2(fromChild, O_CLOEXEC)) return false;
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
@@ -468,8 +469,8 @@ int main(int argc, char** argv) {
     initBitboards();
 
     std::mutex mu;
-    std::ofstream pgnOut;
-    if (!cfg.pgnPath.empty()) pgnOut.open(cfg.pgnPath);
+    // "e": close-on-exec, so engines started later do not hold the file.
+    FILE* pgnOut = cfg.pgnPath.empty() ? nullptr : std::fopen(cfg.pgnPath.c_str(), "we");
     std::atomic<int> nextGame{0};
     int wins = 0, draws = 0, losses = 0, timeLosses = 0, done = 0;
     auto worker = [&]() {
@@ -492,8 +493,8 @@ int main(int argc, char** argv) {
             if (rec.timeLoss) ++timeLosses;
             ++done;
             if (pgnOut) {
-                pgnOut << rec.pgn;
-                pgnOut.flush();
+                std::fputs(rec.pgn.c_str(), pgnOut);
+                std::fflush(pgnOut);
             }
             double elo, err;
             eloEstimate(wins, draws, losses, elo, err);
@@ -518,6 +519,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int t = 0; t < cfg.concurrency; ++t) threads.emplace_back(worker);
     for (auto& t : threads) t.join();
+    if (pgnOut) std::fclose(pgnOut);
     double elo, err;
     eloEstimate(wins, draws, losses, elo, err);
     int n = wins + draws + losses;
