@@ -6,8 +6,8 @@
 class Configs {
 public:
     // Base address (scheme, host, port) of the game server. A setting: empty disables every
-    // server request. Filled at start-up from the environment variable PAWNWICK_SERVER_URL or the
-    // app's --server option.
+    // server request. The start-up loader fills it from the environment variable
+    // PAWNWICK_SERVER_URL unless the app has set it before.
     static inline std::string BASE_URL;
 
     static constexpr const char* MAIN_SCENE = "MainMenu";

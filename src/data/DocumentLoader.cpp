@@ -14,11 +14,14 @@ namespace DocumentLoader {
 namespace {
 
 std::string JoinIssues(const DataJson::ReadIssues& issues) {
+    constexpr std::size_t kShown = 10;
     std::string out;
-    for (const auto& f : issues.fields) {
+    for (std::size_t i = 0; i < issues.fields.size() && i < kShown; ++i) {
         if (!out.empty()) out += ", ";
-        out += f;
+        out += issues.fields[i];
     }
+    if (issues.fields.size() > kShown)
+        out += " and " + std::to_string(issues.fields.size() - kShown) + " more";
     return out;
 }
 
