@@ -6,6 +6,7 @@
 #include "EngineTestSupport.h"
 #include "engine/connection/StockFishBridge.h"
 #include "engine/connection/UciEngine.h"
+#include "platform/FrameLoop.h"
 
 using namespace ChessEngine;
 using EngineTest::PumpUntil;
@@ -235,4 +236,18 @@ TEST_F(BridgeTest, FloodWithSlowReaderStaysBoundedAndLosesNothing) {
     ASSERT_EQ(lines.size(), 25001u);
     EXPECT_EQ(lines.front(), "info depth 1");
     EXPECT_EQ(lines.back(), "bestmove a2a3");
+}
+
+TEST(BridgeSceneObject, FirstInstanceSurvivesAndLaterOnesAreDestroyed) {
+    Platform::FrameLoop loop;
+    auto& first = loop.Spawn<StockFishBridge>();
+    auto& second = loop.Spawn<StockFishBridge>();
+    EXPECT_EQ(StockFishBridge::instance, &first);
+    EXPECT_TRUE(first.IsPersistent());
+    EXPECT_TRUE(second.IsDuplicate());
+    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_FALSE(first.IsOpen());
+    loop.Step(0.02);  // scene start opens the bridge
+    EXPECT_TRUE(first.IsOpen());
+    EXPECT_EQ(StockFishBridge::instance, &first);
 }
