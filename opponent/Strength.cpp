@@ -55,16 +55,17 @@ Handicap handicapForElo(int elo, uint64_t seed) {
         int depth;
         double blind, growth, noise, random, capMs;
     };
-    // Placed at the Elo each setting measured on the ladder; the bottom is held below a
-    // player that only grabs material.
+    // Each setting sits at the Elo it measured on the ladder of adjacent levels (weak
+    // levels against each other, the strong ones against Stockfish's limited levels); the
+    // bottom is held below a player that only grabs material.
     static constexpr Point MODEL[] = {
         {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50},
         {0, 30, 1, 0.45, 0.10, 250, 0.75, 80},
-        {350, 150, 2, 0.30, 0.08, 150, 0.20, 120},
-        {780, 500, 3, 0.16, 0.06, 80, 0.0, 200},
-        {960, 2000, 4, 0.09, 0.04, 45, 0.0, 300},
-        {1320, 10000, 6, 0.04, 0.025, 22, 0.0, 500},
-        {1900, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
+        {600, 150, 2, 0.30, 0.08, 150, 0.20, 120},
+        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 200},
+        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 300},
+        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500},
+        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
         {double(MAX_ELO), 1500000, 64, 0.0, 0.0, 0, 0.0, 1000},
     };
     double e = std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO));
