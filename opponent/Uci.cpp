@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <new>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -252,8 +253,14 @@ void UciEngine::cmdSetOption(const std::string& args) {
     int64_t v = 0;
     if (key == "hash") {
         if (spin(1, 4096, v)) {
-            hashMb_ = int(v);
-            searcher_.setHash(size_t(v));
+            try {
+                searcher_.setHash(size_t(v));
+                hashMb_ = int(v);
+            } catch (const std::bad_alloc&) {
+                send("info string not enough memory for " + value + " MB of hash; keeping " +
+                     std::to_string(hashMb_) + " MB");
+                searcher_.setHash(size_t(hashMb_));
+            }
         }
     } else if (key == "threads") {
         spin(1, 1, v);
