@@ -2,8 +2,10 @@
 // and appends every finished game to results.csv and games.pgn in the output folder.
 //
 //   pawnwick-ladder ladder.conf --out /tmp/ladder [--games N] [--concurrency N] [--tc B+I]
-//                   [--stop-after SECONDS] [--first-game K] [--bin DIR]
+//                   [--stop-after SECONDS] [--first-game K] [--bin DIR] [--pairs LIST]
 //
+// --pairs plays only the listed pairings (0-based in file order, e.g. "0-13,15"), so a ladder can
+// be split over several runs that share one results folder each and one fit.
 // Games go round the pairings one game at a time, so stopping early leaves every pairing with
 // about the same number of games. Game k of a pairing uses opening k/2 with colours swapped
 // between k and k+1.
@@ -32,7 +34,8 @@ namespace {
 
 void usage() {
     std::cerr << "usage: pawnwick-ladder CONFIG --out DIR [--games N] [--concurrency N] "
-                 "[--tc BASE+INC] [--stop-after SECONDS] [--first-game K] [--bin DIR]\n";
+                 "[--tc BASE+INC] [--stop-after SECONDS] [--first-game K] [--bin DIR] "
+                 "[--pairs LIST]\n";
 }
 
 // A bare program name is looked up beside this executable first, so a ladder file can name
@@ -43,6 +46,21 @@ std::string resolve(const std::string& command, const fs::path& binDir) {
     fs::path candidate = binDir / program;
     if (fs::exists(candidate)) return candidate.string() + command.substr(program.size());
     return command;
+}
+
+// "0-3,7" -> {0, 1, 2, 3, 7}; throws std::invalid_argument on anything else.
+std::vector<int> pairList(const std::string& text) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        size_t dash = item.find('-');
+        int a = std::stoi(item.substr(0, dash));
+        int b = dash == std::string::npos ? a : std::stoi(item.substr(dash + 1));
+        if (a < 0 || b < a) throw std::invalid_argument("bad pairing list " + text);
+        for (int i = a; i <= b; ++i) out.push_back(i);
+    }
+    return out;
 }
 
 }  // namespace
@@ -56,33 +74,40 @@ int main(int argc, char** argv) {
     std::string configPath = argv[1], outDir;
     int games = -1, concurrency = 1, firstGame = 0;
     double stopAfter = 0;
-    std::string tc;
+    std::string tc, pairsText;
     fs::path binDir = fs::canonical("/proc/self/exe").parent_path();
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) {
-            usage();
-            return 2;
+    try {
+        for (int i = 2; i < argc; ++i) {
+            std::string a = argv[i];
+            if (i + 1 >= argc) {
+                usage();
+                return 2;
+            }
+            std::string v = argv[++i];
+            if (a == "--out")
+                outDir = v;
+            else if (a == "--games")
+                games = std::stoi(v);
+            else if (a == "--concurrency")
+                concurrency = std::max(1, std::stoi(v));
+            else if (a == "--tc")
+                tc = v;
+            else if (a == "--stop-after")
+                stopAfter = std::stod(v);
+            else if (a == "--first-game")
+                firstGame = std::max(0, std::stoi(v));
+            else if (a == "--bin")
+                binDir = v;
+            else if (a == "--pairs")
+                pairsText = v;
+            else {
+                usage();
+                return 2;
+            }
         }
-        std::string v = argv[++i];
-        if (a == "--out")
-            outDir = v;
-        else if (a == "--games")
-            games = std::stoi(v);
-        else if (a == "--concurrency")
-            concurrency = std::max(1, std::stoi(v));
-        else if (a == "--tc")
-            tc = v;
-        else if (a == "--stop-after")
-            stopAfter = std::stod(v);
-        else if (a == "--first-game")
-            firstGame = std::max(0, std::stoi(v));
-        else if (a == "--bin")
-            binDir = v;
-        else {
-            usage();
-            return 2;
-        }
+    } catch (const std::exception&) {
+        usage();
+        return 2;
     }
     if (outDir.empty()) {
         usage();
@@ -90,6 +115,7 @@ int main(int argc, char** argv) {
     }
     LadderConfig cfg;
     std::vector<std::vector<std::string>> openings;
+    std::vector<int> selected;
     try {
         std::ifstream in(configPath);
         if (!in) throw std::invalid_argument("cannot read " + configPath);
@@ -108,6 +134,11 @@ int main(int argc, char** argv) {
         }
         if (openings.empty()) throw std::invalid_argument("no openings");
         if (cfg.pairs.empty()) throw std::invalid_argument("no pairings");
+        for (int i = 0; i < int(cfg.pairs.size()); ++i) selected.push_back(i);
+        if (!pairsText.empty()) selected = pairList(pairsText);
+        for (int i : selected)
+            if (i >= int(cfg.pairs.size()))
+                throw std::invalid_argument("no pairing " + std::to_string(i));
     } catch (const std::exception& e) {
         std::cerr << configPath << ": " << e.what() << "\n";
         return 2;
@@ -124,7 +155,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Job> jobs;
     for (int g = firstGame; g < firstGame + cfg.gamesPerPair; ++g)
-        for (int p = 0; p < int(cfg.pairs.size()); ++p) jobs.push_back({p, g});
+        for (int p : selected) jobs.push_back({p, g});
     std::atomic<size_t> next{0};
     std::mutex mu;
     std::map<int, std::array<int, 3>> tally;  // pair -> first player's wins, draws, losses
