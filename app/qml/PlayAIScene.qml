@@ -25,6 +25,19 @@ Item {
         return path ? "image://pawnwick/" + path : "";
     }
 
+    // Unattended runs ask for pictures of the scene.
+    Connections {
+        target: scene.view
+        ignoreUnknownSignals: true
+        function onScreenshotRequested(file, last) {
+            scene.grabToImage(function (result) {
+                result.saveToFile(file);
+                if (last)
+                    Qt.quit();
+            });
+        }
+    }
+
     // ---- Background ----------------------------------------------------------------------
     Image {
         anchors.fill: parent
@@ -215,7 +228,7 @@ Item {
                     text: panel.totalTime
                     color: panel.active ? "#eee3ba" : "#807a63"
                     font.family: Theme.font
-                    font.pixelSize: 22
+                    font.pixelSize: panel.totalTime.length > 7 ? 17 : 22
                     font.bold: true
                 }
             }
@@ -369,7 +382,6 @@ Item {
                 sourceSize: Qt.size(0, 128)
                 fillMode: Image.PreserveAspectFit
                 scale: pieceScale * (dragging ? 1.15 : 1)
-                Behavior on scale { NumberAnimation { duration: 90 } }
                 Rectangle {
                     anchors.centerIn: parent
                     visible: pieceItem.promoteEffectPlays

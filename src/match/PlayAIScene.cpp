@@ -10,6 +10,7 @@
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
+#include "match/AutoPlayer.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -223,6 +224,7 @@ GameAIManagerObject::GameAIManagerObject(GameAINewComputer& engineAdapter,
 
 GameAIManagerObject::~GameAIManagerObject() {
     if (view) view->Detach();
+    autoPlayer.reset();
     manager.reset();
 }
 
@@ -233,6 +235,13 @@ void GameAIManagerObject::Awake() {
     adapter.SetGameAIManager(manager.get());
     TarnChess::SetPlayerTurnQuery([b = board.get()] { return b->IsMyTurn(); });
     if (view) view->Attach(this);
+    const std::string autoplay = AutoPlayer::FolderFromEnvironment();
+    if (!autoplay.empty()) {
+        autoPlayer = std::make_unique<AutoPlayer>(*manager, *board, autoplay);
+        autoPlayer->requestScreenshot = [this](const std::string& file, bool last) {
+            if (view) emit view->screenshotRequested(QString::fromStdString(file), last);
+        };
+    }
 }
 
 void GameAIManagerObject::Start() {
@@ -244,6 +253,7 @@ void GameAIManagerObject::Update() {
     const double dt = loop().clock().deltaTime();
     board->Update(dt);
     manager->Update(dt);
+    if (autoPlayer) autoPlayer->Update(dt);
 }
 
 void GameAIManagerObject::LateUpdate() {

@@ -16,6 +16,7 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 
+class AutoPlayer;
 class BoardViewModel;
 class ChessManager;
 class GameAINewComputer;
@@ -47,6 +48,8 @@ public:
 
 signals:
     void changed();
+    // Save a picture of the scene to `file` (unattended runs); quit afterwards when `last`.
+    void screenshotRequested(const QString& file, bool last);
 
 private:
     std::shared_ptr<ChessManager> chessManager;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<GameAIManager> manager;
     QPointer<PlayAISceneView> view;
     std::optional<std::uint32_t> seed;
+    std::unique_ptr<AutoPlayer> autoPlayer;
 };
 
 // The services the game scene uses when the caller gives none of its own: sounds through the

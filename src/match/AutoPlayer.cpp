@@ -1,0 +1,125 @@
+#include "match/AutoPlayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "board/ChessManager.h"
+#include "match/GameAIManager.h"
+#include "platform/Log.h"
+#include "rules/Evaluator.h"
+
+AutoPlayer::AutoPlayer(GameAIManager& m, ChessManager& b, std::string screenshotFolder)
+    : match(m), board(b), folder(std::move(screenshotFolder)) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+}
+
+std::string AutoPlayer::FolderFromEnvironment() {
+    const char* value = std::getenv("PAWNWICK_AUTOPLAY");
+    return value ? std::string(value) : std::string();
+}
+
+void AutoPlayer::Shot(const std::string& name, bool last) {
+    Platform::Log::Info("[autoplay] screenshot " + name);
+    if (requestScreenshot) requestScreenshot(folder + "/" + name + ".png", last);
+}
+
+void AutoPlayer::Update(double dt) {
+    const int moves = static_cast<int>(match.chessMoves.size());
+    if (!shotOpening && moves >= 3) {
+        shotOpening = true;
+        Shot("1-opening");
+    }
+    if (!shotMiddle && moves >= 13) {
+        shotMiddle = true;
+        Shot("2-middlegame");
+    }
+    if (!shotSpecial && moves > 1) {
+        const std::string& last = match.chessMoves.back();
+        const bool castled = last.find("K-e1 = g1") != std::string::npos ||
+                             last.find("K-e1 = c1") != std::string::npos ||
+                             last.find("K-e8 = g8") != std::string::npos ||
+                             last.find("K-e8 = c8") != std::string::npos ||
+                             last.find("K-d1 = b1") != std::string::npos ||
+                             last.find("K-d1 = f1") != std::string::npos ||
+                             last.find("K-d8 = b8") != std::string::npos ||
+                             last.find("K-d8 = f8") != std::string::npos;
+        const auto& move = match.historyUndos.back().historyBoardUndo.curentMove;
+        if (castled || move.promotion != 0) {
+            shotSpecial = true;
+            Shot(castled ? "3-castling" : "3-promotion");
+        }
+    }
+    if (match.winPanel.open || match.drawPanel.open || match.losePanel.open) {
+        resultShownFor += dt;
+        if (!shotResult && resultShownFor > 1.0) {
+            shotResult = true;
+            Platform::Log::Info(std::string("[autoplay] result ") +
+                                (match.winPanel.open    ? "win"
+                                 : match.drawPanel.open ? "draw"
+                                                        : "lose") +
+                                " after " + std::to_string(match.chessMoves.size() - 1) +
+                                " half-moves");
+            Shot("4-result", true);
+        }
+        return;
+    }
+    if (match.GameEnded()) return;
+    if (match.popupLevelUp.open) match.LevelUpOkClick();
+    if (!board.IsMyTurn() || !board.slides.empty()) {
+        wait = kThinkSeconds;
+        return;
+    }
+    wait -= dt;
+    if (wait > 0) return;
+    wait = kThinkSeconds;
+    if (board.IsPromoting()) {
+        board.OnPromoteClick(static_cast<PieceType>(promotionType ? promotionType : QUEEN));
+        return;
+    }
+    if (pendingTarget >= 0) {
+        board.PressCell(pendingTarget);
+        pendingTarget = -1;
+        return;
+    }
+    PlayOneMove();
+}
+
+void AutoPlayer::PlayOneMove() {
+    const auto& moves = match.curentBoard->GetValidMoves();
+    if (moves.empty()) return;
+    TarnChess::Evaluator::SetRandomEngine(std::mt19937(rng()));
+    TarnChess::ChessMove move = TarnChess::Evaluator::GetBestMove(match.curentBoard, kDepth);
+    // Castle when the search finds nothing to take: a person would, and the run shows it.
+    const auto& before = *match.curentBoard;
+    if (TarnChess::KindOf(before[move.target]) == TarnChess::Empty) {
+        for (const auto& m : moves) {
+            if (TarnChess::KindOf(before[m.source]) == TarnChess::King &&
+                std::abs(m.source.col - m.target.col) == 2) {
+                move = m;
+                break;
+            }
+        }
+    }
+    const auto cellOf = [this](const TarnChess::Coordinate& c) {
+        const int index = c.col + 8 * (7 - c.row);
+        return match.AIColor == WHITE ? 63 - index : index;
+    };
+    switch (move.promotion) {
+        case TarnChess::Knight:
+            promotionType = KNIGHT;
+            break;
+        case TarnChess::Bishop:
+            promotionType = BISHOP;
+            break;
+        case TarnChess::Rook:
+            promotionType = ROCK;
+            break;
+        default:
+            promotionType = QUEEN;
+            break;
+    }
+    board.PressCell(cellOf(move.source));
+    pendingTarget = cellOf(move.target);
+}

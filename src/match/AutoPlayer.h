@@ -1,0 +1,45 @@
+// Plays the player's side by itself, for unattended runs of the real window (the end-to-end
+// test, demos): on each turn it picks a move with the rules model's evaluator and taps it on the
+// board like a person would, and it asks the view for screenshots at a few moments of the game.
+// Turned on by the environment variable PAWNWICK_AUTOPLAY, whose value is the folder for the
+// screenshots.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+
+class ChessManager;
+class GameAIManager;
+
+class AutoPlayer {
+public:
+    // Seconds between the player's turn starting and the first tap, and between taps.
+    static constexpr double kThinkSeconds = 0.15;
+    // Search depth of the player's evaluator: enough to take what hangs and see short mates.
+    static constexpr int kDepth = 3;
+
+    AutoPlayer(GameAIManager& match, ChessManager& board, std::string screenshotFolder);
+
+    // The folder from PAWNWICK_AUTOPLAY; empty when autoplay is off.
+    static std::string FolderFromEnvironment();
+
+    void Update(double dt);
+
+    // Asked to save a picture of the screen to a file; `last` after the result is shown.
+    std::function<void(const std::string& file, bool last)> requestScreenshot;
+
+private:
+    void Shot(const std::string& name, bool last = false);
+    void PlayOneMove();
+
+    GameAIManager& match;
+    ChessManager& board;
+    std::string folder;
+    std::mt19937 rng{12345};
+    double wait = 0.0;
+    double resultShownFor = 0.0;
+    int pendingTarget = -1;
+    int promotionType = 0;
+    bool shotOpening = false, shotMiddle = false, shotSpecial = false, shotResult = false;
+};
