@@ -165,6 +165,42 @@ std::vector<double> fitRatings(int players, const std::vector<Game>& games,
     return elo;
 }
 
+std::vector<double> curvatureErrors(int players, const std::vector<Game>& games,
+                                    const std::map<int, double>& anchors, double priorDraws,
+                                    const std::vector<double>& ratings) {
+    std::vector<Pairing> pairs = pairings(players, games, priorDraws);
+    std::vector<int> varOf(static_cast<size_t>(players), -1);
+    int nVars = 0;
+    bool floating = anchors.empty();
+    for (int i = 0; i < players; ++i)
+        if (!anchors.count(i) && !(floating && i == 0)) varOf[size_t(i)] = nVars++;
+    std::vector<double> out(static_cast<size_t>(players), 0.0);
+    if (nVars == 0) return out;
+    std::vector<std::vector<double>> info(static_cast<size_t>(nVars),
+                                          std::vector<double>(static_cast<size_t>(nVars)));
+    for (const Pairing& p : pairs) {
+        double e = expectedScore(ratings[size_t(p.a)] - ratings[size_t(p.b)]);
+        double h = SCALE * SCALE * p.games * e * (1 - e);
+        int va = varOf[size_t(p.a)], vb = varOf[size_t(p.b)];
+        if (va >= 0) info[size_t(va)][size_t(va)] += h;
+        if (vb >= 0) info[size_t(vb)][size_t(vb)] += h;
+        if (va >= 0 && vb >= 0) {
+            info[size_t(va)][size_t(vb)] -= h;
+            info[size_t(vb)][size_t(va)] -= h;
+        }
+    }
+    // Without anchors player 0 stands in as the reference, so these are errors relative to it.
+    for (int i = 0; i < players; ++i) {
+        int v = varOf[size_t(i)];
+        if (v < 0) continue;
+        std::vector<double> unit(static_cast<size_t>(nVars), 0.0);
+        unit[size_t(v)] = 1;
+        double variance = solve(info, unit)[size_t(v)];
+        out[size_t(i)] = 1.96 * std::sqrt(std::max(0.0, variance));
+    }
+    return out;
+}
+
 std::vector<PlayerRating> fitWithErrors(int players, const std::vector<Game>& games,
                                         const std::map<int, double>& anchors,
                                         const FitOptions& options) {
@@ -172,6 +208,8 @@ std::vector<PlayerRating> fitWithErrors(int players, const std::vector<Game>& ga
     std::vector<PlayerRating> out(static_cast<size_t>(players));
     for (int i = 0; i < players; ++i)
         out[size_t(i)].elo = out[size_t(i)].low = out[size_t(i)].high = best[size_t(i)];
+    std::vector<double> fisher = curvatureErrors(players, games, anchors, options.priorDraws, best);
+    for (int i = 0; i < players; ++i) out[size_t(i)].fisher = fisher[size_t(i)];
     for (const Game& g : games) {
         if (g.white == g.black) continue;
         out[size_t(g.white)].games++;

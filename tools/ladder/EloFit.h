@@ -23,8 +23,9 @@ struct FitOptions {
 
 struct PlayerRating {
     double elo = 0;
-    double low = 0;   // 2.5 % quantile of the bootstrap
-    double high = 0;  // 97.5 % quantile of the bootstrap
+    double low = 0;     // 2.5 % quantile of the bootstrap
+    double high = 0;    // 97.5 % quantile of the bootstrap
+    double fisher = 0;  // half-width of the 95 % interval from the curvature of the likelihood
     int games = 0;
     double score = 0;  // points won
 };
@@ -38,6 +39,12 @@ double expectedScore(double diff);
 // without a prior leaves a rating unbounded.
 std::vector<double> fitRatings(int players, const std::vector<Game>& games,
                                const std::map<int, double>& anchors, double priorDraws);
+
+// Half-widths of the 95 % intervals of `ratings` (the fit of these games) from the inverse of
+// the likelihood's curvature; 0 for anchors.
+std::vector<double> curvatureErrors(int players, const std::vector<Game>& games,
+                                    const std::map<int, double>& anchors, double priorDraws,
+                                    const std::vector<double>& ratings);
 
 // Ratings with 95 % bounds from `bootstrapRounds` resamples of the games within each pairing.
 std::vector<PlayerRating> fitWithErrors(int players, const std::vector<Game>& games,

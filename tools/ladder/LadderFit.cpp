@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
         "%zu games; %zu anchors; prior %.1f virtual draws per pairing; %d bootstrap "
         "rounds\n\n",
         games.size(), anchors.size(), opt.priorDraws, opt.bootstrapRounds);
-    std::printf("| player | games | score | Elo | 95%% interval | +/- | target | within 100 |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---|\n");
+    std::printf(
+        "| player | games | score | Elo | 95%% interval | +/- | +/- (curvature) | target | "
+        "within 100 |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
     for (size_t k = 0; k < back.size(); ++k) {
         const PlayerSpec& p = cfg.players[size_t(back[k])];
         const PlayerRating& pr = r[k];
@@ -89,9 +91,10 @@ int main(int argc, char** argv) {
         std::string within = p.anchor   ? "anchor"
                              : p.target ? (std::abs(pr.elo - *p.target) <= 100 ? "yes" : "no")
                                         : "";
-        std::printf("| %s | %d | %.1f%% | %.0f | %.0f .. %.0f | %.0f | %s | %s |\n", p.name.c_str(),
-                    pr.games, pr.games ? 100.0 * pr.score / pr.games : 0.0, pr.elo, pr.low, pr.high,
-                    (pr.high - pr.low) / 2, target.c_str(), within.c_str());
+        std::printf("| %s | %d | %.1f%% | %.0f | %.0f .. %.0f | %.0f | %.0f | %s | %s |\n",
+                    p.name.c_str(), pr.games, pr.games ? 100.0 * pr.score / pr.games : 0.0, pr.elo,
+                    pr.low, pr.high, (pr.high - pr.low) / 2, pr.fisher, target.c_str(),
+                    within.c_str());
     }
     // Per pairing, from the first-named player's side.
     std::map<std::pair<int, int>, std::array<int, 3>> wdl;

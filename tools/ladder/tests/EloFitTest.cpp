@@ -48,6 +48,11 @@ TEST(EloFit, TwoPlayersMatchTheClosedForm) {
     std::vector<double> r = fitRatings(2, games, {{0, 1000}}, 0);
     EXPECT_DOUBLE_EQ(r[0], 1000);
     EXPECT_NEAR(r[1], 1000 + 400 * std::log10(3.0), 1e-6);
+    // Variance of a two-player fit: 1 / (n p (1 - p)) in natural units.
+    const double c = std::log(10.0) / 400;
+    std::vector<double> err = curvatureErrors(2, games, {{0, 1000}}, 0, r);
+    EXPECT_EQ(err[0], 0);
+    EXPECT_NEAR(err[1], 1.96 / (c * std::sqrt(400 * 0.75 * 0.25)), 1e-6);
 }
 
 TEST(EloFit, RecoversAKnownLadderFromItsAnchors) {
@@ -102,6 +107,8 @@ TEST(EloFit, BootstrapBoundsCoverTheTruthAndShrinkWithMoreGames) {
         EXPECT_GT(r[2].high, r[2].elo);
         EXPECT_LT(r[2].low, truth[2]);
         EXPECT_GT(r[2].high, truth[2]);
+        // The two kinds of error bar agree when every pairing has many games.
+        EXPECT_NEAR(r[2].fisher, (r[2].high - r[2].low) / 2, 0.25 * r[2].fisher);
         return r[2].high - r[2].low;
     };
     double small = width(400), large = width(1600);
