@@ -27,6 +27,35 @@ double lerp(double a, double b, double t) {
     return a + (b - a) * std::clamp(t, 0.0, 1.0);
 }
 
+// Where the model's own scale lands on the ladder: setting `model` measured at Elo `elo`
+// against its neighbours. Requests are read through it, so a level plays at its label.
+struct Calibration {
+    double elo, model;
+};
+constexpr Calibration CALIBRATION[] = {
+    {double(MIN_ELO), double(MIN_ELO)},
+    {0, 0},
+    {78, 50},
+    {201, 150},
+    {336, 275},
+    {594, 425},
+    {840, 600},
+    {979, 800},
+    {1259, 1025},
+    {1574, 1275},
+    {1752, 1550},
+    {double(MAX_ELO), double(MAX_ELO)},
+};
+
+double modelElo(double elo) {
+    for (size_t i = 0; i + 1 < std::size(CALIBRATION); ++i) {
+        const Calibration& a = CALIBRATION[i];
+        const Calibration& b = CALIBRATION[i + 1];
+        if (elo <= b.elo) return lerp(a.model, b.model, (elo - a.elo) / (b.elo - a.elo));
+    }
+    return double(MAX_ELO);
+}
+
 }  // namespace
 
 int eloFromStrength(int strength) {
@@ -68,7 +97,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
         {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
         {double(MAX_ELO), 1500000, 64, 0.0, 0.0, 0, 0.0, 1000},
     };
-    double e = std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO));
+    double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;
     while (i + 2 < std::size(MODEL) && e > MODEL[i + 1].elo) ++i;
     const Point& a = MODEL[i];

@@ -144,7 +144,7 @@ TEST(StrengthTest, HandicapEasesSteadilyWithElo) {
         EXPECT_LE(h.wallCapMs, 1000) << elo;
         prev = h;
     }
-    EXPECT_DOUBLE_EQ(handicapForElo(1200, 1).randomMove, 0.0);
+    EXPECT_DOUBLE_EQ(handicapForElo(1500, 1).randomMove, 0.0);
     // The top plays without weakness but still within its one-second budget.
     Handicap top = handicapForElo(MAX_ELO, 1);
     EXPECT_TRUE(top.active);
