@@ -1,9 +1,12 @@
 // pawnwick-ladder-fit: fits Elo ratings to ladder results and prints the table.
 //
 //   pawnwick-ladder-fit CONFIG RESULTS.csv [MORE.csv ...] [--prior DRAWS] [--bootstrap N]
+//                       [--anchor NAME]...
 //
+// --anchor keeps only the named players at their anchor rating and fits the other anchors too.
 // Players with an `anchor` keep that rating; the others are fitted by maximum likelihood, with
 // 95 % bounds from a bootstrap over games. Output is a Markdown table.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -19,14 +22,16 @@ using namespace Ladder;
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: pawnwick-ladder-fit CONFIG RESULTS.csv [MORE.csv ...] "
-                     "[--prior DRAWS] [--bootstrap N]\n";
+                     "[--prior DRAWS] [--bootstrap N] [--anchor NAME]...\n";
         return 2;
     }
     FitOptions opt;
-    std::vector<std::string> files;
+    std::vector<std::string> files, onlyAnchors;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--prior" || a == "--bootstrap") && i + 1 < argc) {
+        if (a == "--anchor" && i + 1 < argc) {
+            onlyAnchors.push_back(argv[++i]);
+        } else if ((a == "--prior" || a == "--bootstrap") && i + 1 < argc) {
             double v = std::atof(argv[++i]);
             if (a == "--prior")
                 opt.priorDraws = std::max(0.0, v);
@@ -47,6 +52,20 @@ int main(int argc, char** argv) {
             if (!rin) throw std::invalid_argument("cannot read " + f);
             std::vector<Game> more = readResults(rin, cfg);
             games.insert(games.end(), more.begin(), more.end());
+        }
+        if (!onlyAnchors.empty()) {
+            for (const std::string& name : onlyAnchors) {
+                int k = cfg.indexOf(name);
+                if (k < 0 || !cfg.players[size_t(k)].anchor)
+                    throw std::invalid_argument("no anchor named " + name);
+            }
+            for (PlayerSpec& p : cfg.players)
+                if (std::find(onlyAnchors.begin(), onlyAnchors.end(), p.name) ==
+                    onlyAnchors.end()) {
+                    // A released anchor is judged against its nominal rating.
+                    if (p.anchor) p.target = p.anchor;
+                    p.anchor.reset();
+                }
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
