@@ -90,7 +90,9 @@ void AutoPlayer::PlayOneMove() {
     const auto& moves = match.curentBoard->GetValidMoves();
     if (moves.empty()) return;
     TarnChess::Evaluator::SetRandomEngine(std::mt19937(rng()));
-    TarnChess::ChessMove move = TarnChess::Evaluator::GetBestMove(match.curentBoard, kDepth);
+    // Search a copy: the boards a search memoises must not stay attached to the game's board.
+    TarnChess::ChessMove move =
+        TarnChess::Evaluator::GetBestMove(match.curentBoard->Clone(), kDepth);
     // Castle when the search finds nothing to take: a person would, and the run shows it.
     const auto& before = *match.curentBoard;
     if (TarnChess::KindOf(before[move.target]) == TarnChess::Empty) {

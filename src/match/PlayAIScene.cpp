@@ -134,9 +134,7 @@ void PlayAISceneView::press(const QString& name) {
     Refresh();
 }
 
-void PlayAISceneView::Refresh() {
-    if (!owner) return;
-    const GameAIManager& m = owner->match();
+QVariantMap BuildSceneState(const GameAIManager& m) {
     QVariantMap s;
     s["modeTitle"] = QString::fromStdString(m.modeTitle);
     s["txtTime1"] = QString::fromStdString(m.txtTime1);
@@ -204,6 +202,12 @@ void PlayAISceneView::Refresh() {
     s["engineFailure"] = QString::fromStdString(m.engineFailure);
     s["gameOver"] = m.GameEnded();
     s["moveCount"] = static_cast<int>(m.chessMoves.size());
+    return s;
+}
+
+void PlayAISceneView::Refresh() {
+    if (!owner) return;
+    QVariantMap s = BuildSceneState(owner->match());
     if (s != current) {
         current = s;
         emit changed();

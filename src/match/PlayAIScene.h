@@ -22,6 +22,9 @@ class ChessManager;
 class GameAINewComputer;
 class GameAIManagerObject;
 
+// The match's screen state as the QML reads it (texts, clocks, rings, panels, log, popups).
+QVariantMap BuildSceneState(const GameAIManager& match);
+
 // What the scene's QML sees: the board's view model and one map of the match's screen state,
 // refreshed every frame when something changed. Buttons are pressed by name.
 class PlayAISceneView : public QObject {
