@@ -3,9 +3,10 @@
 #
 #   bench/strength/run.sh [BUILD_DIR] [OUT_DIR] [STOP_AFTER_SECONDS]
 #
-# Two runs share the four workers: pairings 0-18 (quick games) and 19-21 (level 12, about a
-# second a move). When the quick run is done, its two workers play more level-12 games (from
-# game 1000 on, so openings, colours and seeds differ). Every run stops taking new games after
+# Four workers in all. Two play pairings 0-18 (quick games), two play 19-21 (level 12, about a
+# second a move). When the quick run is done, one of its workers plays more level-12 games
+# (from game 1000 on, so openings, colours and seeds differ) and the other plays the anchor
+# checks (pairings 22-24, Stockfish against Stockfish). Every run stops taking new games after
 # STOP_AFTER_SECONDS from the start (default: none; 100 games per pairing and run). The engines
 # are copied first, so rebuilding during a run is safe.
 set -eu
@@ -30,11 +31,14 @@ wait $quick
 left=0
 if [ "$stop" != 0 ]; then left=$((stop - ($(date +%s) - started))); fi
 if [ "$stop" = 0 ] || [ "$left" -gt 60 ]; then
-    "$out/bin/pawnwick-ladder" "$conf" --out "$out/level12-more" --concurrency 2 --pairs 19-21 \
-        --first-game 1000 --stop-after "$left" --bin "$out/bin" > "$out/level12-more.log" 2>&1
+    "$out/bin/pawnwick-ladder" "$conf" --out "$out/level12-more" --concurrency 1 --pairs 19-21 \
+        --first-game 1000 --stop-after "$left" --bin "$out/bin" > "$out/level12-more.log" 2>&1 &
+    "$out/bin/pawnwick-ladder" "$conf" --out "$out/anchors" --concurrency 1 --pairs 22-24 \
+        --stop-after "$left" --bin "$out/bin" > "$out/anchors.log" 2>&1 &
 fi
-wait $slow
-mkdir -p "$out/level12-more" && touch "$out/level12-more/results.csv"
+wait
+for d in level12-more anchors; do mkdir -p "$out/$d" && touch "$out/$d/results.csv"; done
 "$out/bin/pawnwick-ladder-fit" "$conf" "$out/quick/results.csv" "$out/level12/results.csv" \
-    "$out/level12-more/results.csv" \
-    --bootstrap 1000 | tee "$out/table.md"
+    "$out/level12-more/results.csv" --bootstrap 1000 | tee "$out/table.md"
+"$out/bin/pawnwick-ladder-fit" "$conf" "$out/anchors/results.csv" --anchor sf1350 \
+    --bootstrap 1000 | tee "$out/anchors.md"
