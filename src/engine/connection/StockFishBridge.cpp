@@ -156,6 +156,7 @@ void StockFishBridge::ShutdownAll() {
     std::vector<std::unique_ptr<EngineProcess>> all;
     {
         std::lock_guard lock(processMutex);
+        sfBridgeJC = false;  // the program is ending: no engine starts any more
         for (auto& [id, p] : processes) all.push_back(std::move(p.process));
         processes.clear();
         for (auto& p : ending) all.push_back(std::move(p));

@@ -67,7 +67,7 @@ public:
     // Late in the frame: output the engine printed since Update (often the reply to lines sent
     // on this frame's tick) is delivered now rather than a frame later.
     void LateUpdate() override { Update(); }
-    // Ends every process, waiting at most the grace period before killing.
+    // Ends every process, waiting at most the grace period before killing, and closes the bridge.
     void ShutdownAll();
 
     std::size_t RunningProcessCount() const;
@@ -75,7 +75,10 @@ public:
     std::size_t QueuedLineCount();
     // Operating-system id of a running process (-1 when unknown).
     pid_t ProcessPid(int processId) const;
-    bool IsOpen() const { return sfBridgeJC; }
+    bool IsOpen() const {
+        std::lock_guard lock(processMutex);
+        return sfBridgeJC;
+    }
 
     // Runs fn with the bridge instance (or null), keeping it alive meanwhile. Any thread.
     template <typename Fn>

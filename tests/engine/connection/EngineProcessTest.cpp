@@ -14,6 +14,8 @@ using EngineTest::ScriptedSetup;
 
 namespace {
 
+const char* const kMinimalScript = "uci => uciok\nisready => readyok\n";
+
 // An engine object that records what it would write.
 class RecordingEngine : public UciEngine {
 public:
@@ -220,6 +222,20 @@ TEST_F(BridgeTest, DroppedEngineObjectAndClosingBridgeLeaveNoProcess) {
     for (pid_t pid : pids) ASSERT_GT(pid, 0);
     bridge.reset();  // program exit
     for (pid_t pid : pids) EXPECT_TRUE(EngineTest::ProcessGone(pid)) << pid;
+}
+
+TEST_F(BridgeTest, NoEngineStartsOnceTheProgramIsQuitting) {
+    ScriptedSetup setup(kMinimalScript);
+    auto running = Scripted();
+    running->Initialize();
+    pid_t pid = bridge->ProcessPid(running->ProcessId());
+    bridge->OnApplicationQuit();
+    EXPECT_TRUE(EngineTest::ProcessGone(pid));
+    EXPECT_FALSE(bridge->IsOpen());
+    auto late = Scripted();
+    late->Initialize();
+    EXPECT_EQ(late->ReadLineFromEngine(0), std::nullopt);
+    EXPECT_EQ(bridge->RunningProcessCount(), 0u);
 }
 
 // The engine prints far more than the queue holds while nobody reads: the frame loop goes on,
