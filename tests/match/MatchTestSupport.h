@@ -16,7 +16,7 @@
 class GameAIManagerTestAccess {
 public:
     // Replaces the game with `position` (the player to move when it is the player's colour).
-    static void SetPosition(GameAIManager& m, FakeMatchBoard& board,
+    static void SetPosition(GameAIManager& m, IMatchBoard& board,
                             const TarnChess::BoardPtr& position) {
         m.historyUndos.clear();
         m.chessMoves.clear();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "MatchTestSupport.h"
 #include "board/ChessManager.h"
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
@@ -165,4 +166,35 @@ TEST_F(SceneFixture, TapsAndDragsOnTheRealBoard) {
     // The view follows the match.
     view->Refresh();
     EXPECT_EQ(view->state().value("log").toStringList().size(), 8);
+}
+
+// The match on the real board controller with the engine double: the promotion panel and the
+// check marker as the player sees them.
+TEST(SceneBoard, PromotionThroughThePanelAndTheCheckMarker) {
+    StaticData::ResetToDefaults();
+    StaticData::userData.emplace();
+    StaticData::gameMode = UNLIMITED;
+    ChessManager board;
+    FakeMatchEngine engine;
+    Recorded rec;
+    GameAIManager match(board, engine, RecordingServices(rec), SeedFor(true));
+    match.Start();
+    ASSERT_EQ(match.AIColor, BLACK);
+    GameAIManagerTestAccess::SetPosition(match, board,
+                                         Position({"   k    ", "P       ", "        ", "        ",
+                                                   "        ", "        ", "        ", "    K   "},
+                                                  false));
+    board.PressCell(48);
+    board.PressCell(56);
+    EXPECT_TRUE(board.IsPromoting());
+    EXPECT_TRUE(engine.moves.empty()) << "nothing is reported before a piece is chosen";
+    board.OnPromoteClick(QUEEN);
+    ASSERT_EQ(engine.moves.size(), 1u);
+    EXPECT_EQ(engine.moves[0], (std::array<int, 3>{48, 56, 2}));
+    EXPECT_EQ(match.curentBoard->At(0, 0), TarnChess::Queen);
+    EXPECT_EQ(rec.count("sfx_upgrade_queen"), 1);
+    // The new queen checks the king on d8: the marker is on its cell and in the record.
+    EXPECT_TRUE(board.arrCells[59].checkMate);
+    EXPECT_EQ(match.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 59);
+    StaticData::ResetToDefaults();
 }
