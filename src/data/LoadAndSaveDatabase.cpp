@@ -23,11 +23,13 @@ Platform::Routine LoadAndSaveDatabase::Reload() {
         Log::Error("Scene UI is not registered: the reload cannot continue");
         co_return;
     }
-    auto load = asyncLoad;
-    co_await Platform::WaitUntil([load] { return load->progress() >= 0.9f; });
+    // Awaitables are named locals capturing only this: GCC 12 destroys captures of a temporary
+    // inside a co_await expression twice.
+    Platform::WaitUntil loaded([this] { return asyncLoad->progress() >= 0.9f; });
+    co_await loaded;
     co_await Platform::WaitForSeconds(0.01);
     if (recordSceneChange) recordSceneChange("UI");
-    load->setAllowSceneActivation(true);
+    asyncLoad->setAllowSceneActivation(true);
 }
 
 void LoadScene::Awake() {
@@ -52,8 +54,8 @@ Platform::Routine LoadScene::Splash() {
         co_await Platform::NextFrame();
     }
     if (progress) progress(1.0f);
-    auto self = this;
-    co_await Platform::WaitUntil(
-        [self, startTime] { return self->loop().clock().time() - startTime > self->waitTime; });
+    Platform::WaitUntil waited(
+        [this, startTime] { return loop().clock().time() - startTime > waitTime; });
+    co_await waited;
     asyncLoad->setAllowSceneActivation(true);
 }
