@@ -65,7 +65,6 @@ bool LocalPipe::IsFull() const {
 
 std::size_t LocalPipe::Room() const {
     std::lock_guard lock(mutex);
-    if (closed || inputEnded) return 0;
     return lines.size() > kMaxLines ? 0 : kMaxLines + 1 - lines.size();
 }
 

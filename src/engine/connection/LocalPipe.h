@@ -39,7 +39,7 @@ public:
     bool IsClosed() const;
     // True while AddLine would have to wait.
     bool IsFull() const;
-    // Lines AddLine takes now without waiting.
+    // Lines the queue takes before it is full (a closed or ended pipe drops them instead).
     std::size_t Room() const;
     std::size_t Size() const;
 

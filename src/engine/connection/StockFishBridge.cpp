@@ -124,9 +124,7 @@ void StockFishBridge::Update() {
         std::size_t room = kMaxLinesPerFrame;
         if (id == latestId) {
             ExternalEngine::WithLatest([&](ExternalEngine* engine) {
-                if (engine && !engine->Lines().IsClosed()) {
-                    room = std::min(room, engine->Lines().Room());
-                }
+                if (engine) room = std::min(room, engine->Lines().Room());
             });
         }
         bool alive = p.process->Poll(out, errors, room);
