@@ -7,6 +7,8 @@ void GameController::Awake() {
     setName("GameController");
     sceneListener_ = scenes_.AddSceneLoadedListener([this](const std::string& loaded) {
         std::erase_if(backHandlers_, [&](const auto& entry) { return entry.first != loaded; });
+        // A load that was not recorded (the splash's) still keeps the bookkeeping true.
+        if (loaded != curentNameScene) ChangeScene(loaded);
         if (loaded != "PlayAIScene") ratePromptBack_ = nullptr;
     });
 }
@@ -44,11 +46,11 @@ void GameController::LoadScenePlay() {
 }
 
 void GameController::PollLoad(std::shared_ptr<Platform::AsyncOperation> load, std::string purpose) {
-    StartRoutine(
-        [load]() -> Platform::Routine {
-            co_await Platform::WaitUntil([load] { return load->progress() >= 0.9f; });
-        },
-        std::move(purpose));
+    StartRoutine(WaitForLoad(std::move(load)), std::move(purpose));
+}
+
+Platform::Routine GameController::WaitForLoad(std::shared_ptr<Platform::AsyncOperation> load) {
+    while (load->progress() < 0.9f) co_await Platform::NextFrame();
 }
 
 void GameController::SetBackHandler(const std::string& scene, std::function<void()> handler) {

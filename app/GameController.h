@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Routine.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 
@@ -49,6 +50,7 @@ public:
 
 private:
     void PollLoad(std::shared_ptr<Platform::AsyncOperation> load, std::string purpose);
+    static Platform::Routine WaitForLoad(std::shared_ptr<Platform::AsyncOperation> load);
 
     Platform::SceneManager& scenes_;
     std::map<std::string, std::function<void()>> backHandlers_;

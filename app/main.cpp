@@ -161,8 +161,9 @@ int main(int argc, char** argv) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return Fail(QStringLiteral("the window could not be created"));
 
-    scenes.LoadSceneImmediately(FirstScene(boot));
+    // Automation listens before the first screen appears.
     Automation automate(*window, shell, automation);
+    scenes.LoadSceneImmediately(FirstScene(boot));
 
     const int status = app.exec();
     loop.BroadcastQuit();

@@ -132,9 +132,9 @@ const std::array<PieceStyle, kPieceSetDesigns> kPieceStyles = {{
     // 4 Obsidian: pearl and blue-black glass
     {QColor(245, 250, 255), QColor(196, 214, 236), QColor(40, 70, 120), QColor(70, 90, 150),
      QColor(12, 16, 40), QColor(170, 200, 255), QColor(30, 60, 110), QColor(4, 6, 20)},
-    // 5 Gold: gold and silver
-    {QColor(255, 236, 150), QColor(220, 160, 40), QColor(120, 70, 0), QColor(225, 228, 236),
-     QColor(120, 126, 140), QColor(60, 64, 76), QColor(110, 70, 10), QColor(50, 54, 66)},
+    // 5 Gold: gold and gold-trimmed black
+    {QColor(255, 244, 180), QColor(230, 176, 50), QColor(120, 70, 0), QColor(100, 96, 110),
+     QColor(30, 28, 36), QColor(240, 200, 90), QColor(110, 70, 10), QColor(10, 8, 4)},
     // 6 Neon: cyan and magenta
     {QColor(220, 255, 255), QColor(40, 220, 240), QColor(0, 70, 110), QColor(250, 110, 230),
      QColor(120, 20, 150), QColor(255, 210, 255), QColor(0, 90, 130), QColor(50, 0, 70)},
@@ -157,12 +157,14 @@ void PaintPiece(QPainter& p, const QRectF& rect, int set, bool white, int kind) 
     const PieceStyle& st = kPieceStyles[static_cast<std::size_t>(design)];
     const double s = rect.width();
 
-    // One scale per font, taken from its king, so a pawn stays smaller than a king.
-    const QRectF kingBox = GlyphPath(design, 0, true).boundingRect();
-    const double scale = 0.84 * s / std::max(kingBox.height(), kingBox.width());
+    // Every set keeps the same proportions between its pieces, whatever its font's glyphs do
+    // (some fonts draw the pawn as tall as the king): king, queen, rook, bishop, knight, pawn.
+    static constexpr double kRelativeHeight[6] = {1.0, 0.95, 0.8, 0.9, 0.86, 0.72};
     QPainterPath solid = GlyphPath(design, kind, true);
     QPainterPath hollow = GlyphPath(design, kind, false);
     const QRectF box = solid.boundingRect();
+    const double scale = std::min(0.84 * s * kRelativeHeight[kind] / std::max(1.0, box.height()),
+                                  0.9 * s / std::max(1.0, box.width()));
     QTransform t;
     t.translate(rect.left() + s / 2.0, rect.top() + s * 0.93);
     t.scale(scale, scale);
@@ -187,10 +189,15 @@ void PaintPiece(QPainter& p, const QRectF& rect, int set, bool white, int kind) 
 
     // The outlined glyph carries the inner drawing (the knight's eye and mane, the crown's
     // bands); painted over the fill it gives the piece its detail.
+    // Only the inner drawing: the glyph's own rim would light up the edge of a dark piece.
     const QColor detail = white ? st.whiteDetail : st.blackDetail;
+    QPainterPathStroker rim;
+    rim.setWidth(s * 0.07);
+    const QPainterPath inner = solid.subtracted(rim.createStroke(solid));
     p.save();
+    p.setClipPath(inner);
+    p.fillPath(hollow, WithAlpha(detail, white ? 0.9 : 0.65));
     p.setClipPath(solid);
-    p.fillPath(hollow, WithAlpha(detail, white ? 0.9 : 0.75));
     // Gloss from the upper left.
     QRadialGradient gloss(QPointF(sb.left() + sb.width() * 0.3, sb.top() + sb.height() * 0.2),
                           sb.width() * 0.7);

@@ -8,7 +8,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Classic"
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -16,7 +17,8 @@ Item {
         id: spinner
         anchors.centerIn: parent
         source: "image://pawnwick/Skin/Chess/5/WKnight"
-        sourceSize: Qt.size(160, 160)
+        sourceSize.width: 160
+        sourceSize.height: 160
         SequentialAnimation on rotation {
             loops: Animation.Infinite
             NumberAnimation { from: -12; to: 12; duration: 500; easing.type: Easing.InOutSine }

@@ -11,7 +11,8 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Night"
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
@@ -22,7 +23,8 @@ Item {
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         width: 560
         height: 560
         anchors.centerIn: title
@@ -48,7 +50,8 @@ Item {
                     height: 150
                     Image {
                         source: "image://pawnwick/Skin/Chess/" + (slot.index % 2 ? 5 : 0) + "/" + slot.modelData
-                        sourceSize: Qt.size(slot.width, slot.width)
+                        sourceSize.width: slot.width
+                        sourceSize.height: slot.width
                         y: slot.height - height
                         SequentialAnimation on y {
                             loops: Animation.Infinite
@@ -82,7 +85,8 @@ Item {
     // A small board as decoration.
     Image {
         source: "image://pawnwick/Skin/BoardPreview/img_BoardB1"
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         width: parent.width * 0.6
         height: width
         anchors.horizontalCenter: parent.horizontalCenter

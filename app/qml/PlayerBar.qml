@@ -24,7 +24,8 @@ Item {
         width: 64
         height: 64
         source: bar.avatar
-        sourceSize: Qt.size(128, 128)
+        sourceSize.width: 128
+        sourceSize.height: 128
     }
 
     Column {
@@ -62,7 +63,8 @@ Item {
             spacing: 8
             Image {
                 source: "image://pawnwick/Icon/Gold"
-                sourceSize: Qt.size(64, 64)
+                sourceSize.width: 64
+                sourceSize.height: 64
                 width: 30
                 height: 30
                 anchors.verticalCenter: parent.verticalCenter

@@ -57,7 +57,8 @@ Item {
                 source: button.icon !== "" ? "image://pawnwick/" + button.icon : ""
                 width: button.round ? faceRect.height * 0.56 : faceRect.height * 0.5
                 height: width
-                sourceSize: Qt.size(width * 2, height * 2)
+                sourceSize.width: width * 2
+                sourceSize.height: height * 2
                 anchors.verticalCenter: parent.verticalCenter
             }
 

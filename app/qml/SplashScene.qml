@@ -11,13 +11,15 @@ Item {
     Image {
         anchors.fill: parent
         source: "image://pawnwick/Skin/BackgroundGameplay/img_BG_Classic"
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
 
     Image {
         source: "image://pawnwick/Effect/Light"
-        sourceSize: Qt.size(512, 512)
+        sourceSize.width: 512
+        sourceSize.height: 512
         width: 520
         height: 520
         anchors.centerIn: logo
@@ -33,7 +35,8 @@ Item {
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             source: "image://pawnwick/Skin/Chess/5/WKing"
-            sourceSize: Qt.size(200, 200)
+            sourceSize.width: 200
+            sourceSize.height: 200
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

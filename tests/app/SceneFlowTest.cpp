@@ -1,0 +1,251 @@
+// The scene flow without a window: scenes built through the scene manager, driven frame by frame.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "AppShell.h"
+#include "Boot.h"
+#include "FixResolutionCanvas.h"
+#include "GameController.h"
+#include "SceneRegistry.h"
+#include "data/StaticData.h"
+#include "platform/Device.h"
+#include "platform/FrameLoop.h"
+#include "platform/SceneManager.h"
+#include "platform/Testing.h"
+#include "scenes/Scenes.h"
+#include "services/audio/AudioController.h"
+
+namespace {
+
+class SceneFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::ResetPlatformForTest();
+        StaticData::ResetToDefaults();
+        ASSERT_TRUE(dir.isValid());
+        Platform::Device::SetPersistentDataPath(dir.path().toStdString());
+        RegisterScenes(registry);
+        shell = std::make_unique<AppShell>(scenes(), registry, QStringLiteral("qrc:/Pawnwick/"));
+        SpawnLongLivedObjects(loop(), scenes(), std::make_shared<SilentAudioBackend>());
+    }
+    void TearDown() override {
+        Platform::ResetPlatformForTest();
+        shell.reset();
+    }
+
+    static Platform::FrameLoop& loop() { return Platform::FrameLoop::Instance(); }
+    static Platform::SceneManager& scenes() { return Platform::SceneManager::Instance(); }
+    void Open(const std::string& scene) {
+        BootOptions options;
+        options.firstScene = scene;
+        scenes().LoadSceneImmediately(FirstScene(options));
+        loop().StepFrames(2, 1.0 / 60);
+    }
+    static int Plays(const std::string& sfx) {
+        auto* source = dynamic_cast<SilentAudioSource*>(AudioController::instance->FindSfx(sfx));
+        return source ? source->playCount() : -1;
+    }
+    template <class View>
+    View* ViewOf() const {
+        return qobject_cast<View*>(shell->scene());
+    }
+
+    QTemporaryDir dir;
+    SceneRegistry registry;
+    std::unique_ptr<AppShell> shell;
+};
+
+TEST_F(SceneFlow, PlayNowOpensTheMainMenuAndRecordsTheChange) {
+    Open("LoginScene");
+    auto* login = ViewOf<LoginView>();
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(LoginController::instance, nullptr);
+    login->playNow();
+    loop().StepFrames(2, 1.0 / 60);
+
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
+    EXPECT_EQ(shell->sceneName(), QStringLiteral("UI"));
+    EXPECT_EQ(shell->sceneSource(), QUrl(QStringLiteral("qrc:/Pawnwick/UIScene.qml")));
+    EXPECT_NE(ViewOf<MainMenuView>(), nullptr);
+    EXPECT_EQ(GameController::Instance->curentNameScene, "UI");
+    EXPECT_EQ(GameController::Instance->oldNameScene, "LoginScene");
+    EXPECT_EQ(Plays("sfx_playnow"), 1);
+    // The title screen's controller went with its scene.
+    EXPECT_EQ(LoginController::instance, nullptr);
+}
+
+TEST_F(SceneFlow, SplashOpensTheTitleScreenOnlyAfterItsWait) {
+    Open("Splash");
+    auto* splash = ViewOf<SplashView>();
+    ASSERT_NE(splash, nullptr);
+    loop().Advance(1.5);
+    EXPECT_EQ(scenes().activeSceneName(), "Splash");
+    EXPECT_GT(splash->progress(), 0.0);
+    loop().Advance(0.8);
+    EXPECT_EQ(scenes().activeSceneName(), "LoginScene");
+    EXPECT_EQ(GameController::Instance->curentNameScene, "LoginScene");
+    // The stored documents were loaded on the way.
+    EXPECT_TRUE(StaticData::userData.has_value());
+}
+
+TEST_F(SceneFlow, LoadingReloadsTheDocumentsAndReturnsToTheMenu) {
+    Open("Loading");
+    loop().Advance(0.5);
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
+    EXPECT_EQ(GameController::Instance->curentNameScene, "UI");
+    EXPECT_EQ(GameController::Instance->oldNameScene, "Loading");
+    EXPECT_TRUE(StaticData::gameSetting.has_value());
+}
+
+// Back on the menu never quits: it asks, and a second Back takes the question away.
+TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
+    Open("UI");
+    auto* menu = ViewOf<MainMenuView>();
+    ASSERT_NE(menu, nullptr);
+    bool quit = false;
+    Platform::Device::SetQuitHandler([&] { quit = true; });
+
+    shell->deviceBack();
+    loop().StepFrames(1, 1.0 / 60);
+    EXPECT_TRUE(menu->quitShown());
+    shell->deviceBack();
+    loop().StepFrames(1, 1.0 / 60);
+    EXPECT_FALSE(menu->quitShown());
+
+    menu->pressMenuButton(QStringLiteral("ShopBtn"));
+    EXPECT_TRUE(menu->noticeShown());
+    shell->deviceBack();
+    loop().StepFrames(1, 1.0 / 60);
+    EXPECT_FALSE(menu->noticeShown());
+    EXPECT_FALSE(menu->quitShown());
+    EXPECT_FALSE(quit);
+
+    shell->deviceBack();
+    loop().StepFrames(1, 1.0 / 60);
+    menu->quitGame();
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(SceneFlow, BackKeyDoesNothingOutsideTheMenuAndTheGame) {
+    for (const char* scene : {"LoginScene", "History"}) {
+        Open(scene);
+        shell->deviceBack();
+        loop().StepFrames(2, 1.0 / 60);
+        EXPECT_EQ(scenes().activeSceneName(), scene);
+    }
+}
+
+// A Back handler of the menu must not outlive the menu: in History the key does nothing.
+TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
+    Open("UI");
+    ViewOf<MainMenuView>()->pressMenuButton(QStringLiteral("HistoryBtn"));
+    loop().StepFrames(2, 1.0 / 60);
+    ASSERT_EQ(scenes().activeSceneName(), "History");
+    shell->deviceBack();
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "History");
+    ViewOf<HistoryView>()->back();
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
+    EXPECT_EQ(GameController::Instance->oldNameScene, "History");
+}
+
+TEST_F(SceneFlow, LongLivedObjectsKeepTheirFirstInstance) {
+    Open("LoginScene");
+    GameController* controller = GameController::Instance;
+    AudioController* audio = AudioController::instance;
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(audio, nullptr);
+    auto& second = loop().Spawn<GameController>(scenes());
+    EXPECT_TRUE(second.IsDestroyed());
+    for (const char* scene : {"UI", "History", "UI"}) {
+        scenes().LoadSceneImmediately(scene);
+        loop().StepFrames(2, 1.0 / 60);
+    }
+    EXPECT_EQ(GameController::Instance, controller);
+    EXPECT_EQ(AudioController::instance, audio);
+}
+
+TEST_F(SceneFlow, BackgroundLoadsWaitForActivation) {
+    Open("LoginScene");
+    GameController::Instance->LoadSceneMain();
+    loop().StepFrames(5, 1.0 / 60);
+    ASSERT_NE(GameController::Instance->mainAsyncLoad, nullptr);
+    EXPECT_GE(GameController::Instance->mainAsyncLoad->progress(), 0.9f);
+    EXPECT_EQ(scenes().activeSceneName(), "LoginScene");
+    GameController::Instance->mainAsyncLoad->setAllowSceneActivation(true);
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
+    EXPECT_TRUE(GameController::Instance->mainAsyncLoad->isDone());
+}
+
+TEST_F(SceneFlow, DirectGameStartSetsModeLevelAndStrength) {
+    BootOptions options;
+    options.gameMode = BLIZT;
+    options.level = 5;
+    EXPECT_EQ(FirstScene(options), "PlayAIScene");
+    EXPECT_EQ(StaticData::gameMode, BLIZT);
+    EXPECT_EQ(StaticData::idLevelCOM, 5);
+    EXPECT_GE(StaticData::indexStreng, 350);
+    EXPECT_LE(StaticData::indexStreng, 498);
+    EXPECT_EQ(GameController::Instance->curentNameScene, "PlayAIScene");
+}
+
+TEST(ComputerElo, DrawsStayInsideTheLevelBand) {
+    struct Band {
+        int level, lowest, highest;
+    };
+    for (const Band b : {Band{1, 0, 0}, Band{2, 0, 98}, Band{3, 100, 198}, Band{8, 900, 1148},
+                         Band{12, 2000, 2599}, Band{0, 0, 0}, Band{13, 2000, 2599}}) {
+        for (int i = 0; i < 200; ++i) {
+            const int elo = DrawComputerElo(b.level);
+            ASSERT_GE(elo, b.lowest) << "level " << b.level;
+            ASSERT_LE(elo, b.highest) << "level " << b.level;
+        }
+    }
+}
+
+TEST(StartOptions, TimeModesByName) {
+    EXPECT_EQ(ParseGameMode("basic"), CLASSIC);
+    EXPECT_EQ(ParseGameMode("Quick"), QUICK);
+    EXPECT_EQ(ParseGameMode("blitz"), BLIZT);
+    EXPECT_EQ(ParseGameMode("unlimited"), UNLIMITED);
+    EXPECT_EQ(ParseGameMode("bullet"), std::nullopt);
+    EXPECT_EQ(ParseGameMode(""), std::nullopt);
+}
+
+TEST(Layout, ScreenShapeDecidesWhichSideTheCanvasMatches) {
+    struct Case {
+        double width, height;
+        bool matchHeight;
+        double scale;
+    };
+    for (const Case c : {Case{1080, 1836, true, 1836 / 960.0},   // 1.7 times as tall: height
+                         Case{1080, 2160, false, 1080 / 540.0},  // 2.0 times: width
+                         Case{1080, 1920, false, 2.0},           // 1.78: width
+                         Case{800, 600, true, 600 / 960.0}}) {   // landscape window: height
+        EXPECT_EQ(FixResolutionCanvas::MatchesHeight(c.height, c.width), c.matchHeight)
+            << c.width << "x" << c.height;
+        FixResolutionCanvas canvas;
+        canvas.setScreen(c.width, c.height);
+        EXPECT_EQ(canvas.matchHeight(), c.matchHeight);
+        EXPECT_DOUBLE_EQ(canvas.scaleFactor(), c.scale);
+    }
+}
+
+TEST(Layout, SafeAreaIsRecordedOnceAndBadSizesAreIgnored) {
+    StaticData::ResetToDefaults();
+    FixResolutionCanvas canvas;
+    canvas.setScreen(0, 0);
+    canvas.setScreen(-5, 100);
+    EXPECT_EQ(StaticData::heightSafeArea, 0.0f);
+    EXPECT_DOUBLE_EQ(canvas.scaleFactor(), 1.0);
+    canvas.setScreen(1080, 1836);
+    canvas.setScreen(540, 1200);
+    EXPECT_EQ(StaticData::heightSafeArea, 1836.0f);
+    EXPECT_TRUE(StaticData::isMatchHeight);
+    EXPECT_FALSE(canvas.matchHeight());  // the current shape still decides the scale
+}
+
+}  // namespace

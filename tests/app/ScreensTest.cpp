@@ -1,0 +1,114 @@
+// The real window, run offscreen: every scene loads without a QML warning and shows a picture
+// that is not blank; the screenshots stay in <build>/screenshots for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    QString output;
+};
+
+GameRun RunGame(const QStringList& args) {
+    QTemporaryDir data;
+    QProcess game;
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral(PAWNWICK_GAME_EXE),
+               QStringList{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--silent"),
+                           QStringLiteral("--fail-on-qml-warning")} +
+                   args);
+    GameRun run;
+    if (!game.waitForFinished(60000)) {
+        game.kill();
+        game.waitForFinished();
+        return run;
+    }
+    run.exitCode = game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(game.readAll());
+    return run;
+}
+
+// Not blank: many colours, and no single colour covering nearly everything.
+void ExpectNotBlank(const QString& file) {
+    QImage img(file);
+    ASSERT_FALSE(img.isNull()) << file.toStdString();
+    EXPECT_GE(img.width(), 270);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3) ++counts[img.pixel(x, y) & 0xF0F0F0];
+    int most = 0, total = 0;
+    for (int n : counts) {
+        most = std::max(most, n);
+        total += n;
+    }
+    EXPECT_GE(counts.size(), 64) << file.toStdString() << " has too few colours";
+    EXPECT_LT(most, total * 0.6) << file.toStdString() << " is mostly one colour";
+}
+
+QString ShotPath(const QString& name) {
+    QDir().mkpath(QStringLiteral(PAWNWICK_SCREENSHOT_DIR));
+    return QStringLiteral(PAWNWICK_SCREENSHOT_DIR) + QLatin1Char('/') + name +
+           QStringLiteral(".png");
+}
+
+class Screens : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Screens, LoadsWithoutQmlWarningsAndIsNotBlank) {
+    const QString scene = QString::fromLatin1(GetParam());
+    const QString shot = ShotPath(scene);
+    QFile::remove(shot);
+    const GameRun run = RunGame({QStringLiteral("--scene"), scene, QStringLiteral("--screenshot"),
+                                 shot, QStringLiteral("--screenshot-after"), QStringLiteral("1.5"),
+                                 QStringLiteral("--quit-after"), QStringLiteral("2")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("scene ") + scene + QStringLiteral(" shown")))
+        << run.output.toStdString();
+    ExpectNotBlank(shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, Screens,
+                         ::testing::Values("Splash", "LoginScene", "UI", "History", "Loading",
+                                           "PlayAIScene"));
+
+// What a player does first: the title screen's Play Now opens the main menu.
+TEST(ScreensFlow, PlayNowPressOpensTheMainMenu) {
+    const QString shot = ShotPath(QStringLiteral("PlayNow-then-UI"));
+    QFile::remove(shot);
+    const GameRun run =
+        RunGame({QStringLiteral("--scene"), QStringLiteral("LoginScene"), QStringLiteral("--press"),
+                 QStringLiteral("btnPlayNow"), QStringLiteral("--screenshot"), shot,
+                 QStringLiteral("--screenshot-after"), QStringLiteral("2.5"),
+                 QStringLiteral("--quit-after"), QStringLiteral("3")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("scene UI shown"))) << run.output.toStdString();
+    ExpectNotBlank(shot);
+}
+
+TEST(ScreensFlow, PressingAButtonThatDoesNotExistFails) {
+    const GameRun run = RunGame({QStringLiteral("--scene"), QStringLiteral("History"),
+                                 QStringLiteral("--press"), QStringLiteral("noSuchButton"),
+                                 QStringLiteral("--quit-after"), QStringLiteral("12")});
+    EXPECT_EQ(run.exitCode, 4) << run.output.toStdString();
+}
+
+TEST(ScreensFlow, BadOptionsAreRefused) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--scene"), QStringLiteral("Nowhere")},
+          QStringList{QStringLiteral("--level"), QStringLiteral("13")},
+          QStringList{QStringLiteral("--mode"), QStringLiteral("bullet")},
+          QStringList{QStringLiteral("--quit-after"), QStringLiteral("soon")}}) {
+        const GameRun run = RunGame(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
