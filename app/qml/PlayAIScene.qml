@@ -11,15 +11,23 @@ Item {
     objectName: "PlayAIScene"
 
     property QtObject view: Shell.scene
-    readonly property var s: view ? view["s"] : ({})
-    readonly property var boardModel: view ? view["board"] : null
+    readonly property var s: scene.member("s", ({}))
+    readonly property var boardModel: scene.member("board", null)
     readonly property real boardSide: 520
 
     function st(key, fallback) {
         return (s && s[key] !== undefined) ? s[key] : fallback;
     }
+    // Members of the view, which is a C++ object the scene builds (its type is not known to
+    // the QML tooling).
+    function member(name, fallback) {
+        const v = scene.view;
+        return v ? v[name] : fallback;
+    }
     function press(name) {
-        if (view) view["press"](name);
+        const pressButton = scene.member("press", null);
+        if (pressButton)
+            pressButton(name);
     }
     function pic(path) {
         return path ? "image://pawnwick/" + path : "";
@@ -42,7 +50,8 @@ Item {
     Image {
         anchors.fill: parent
         source: scene.st("background", "")
-        sourceSize: Qt.size(540, 960)
+        sourceSize.width: 540
+        sourceSize.height: 960
         fillMode: Image.PreserveAspectCrop
     }
     Rectangle {
@@ -145,7 +154,8 @@ Item {
                 width: 70
                 height: 70
                 source: panel.info.avatar || ""
-                sourceSize: Qt.size(140, 140)
+                sourceSize.width: 140
+                sourceSize.height: 140
                 fillMode: Image.PreserveAspectCrop
                 opacity: panel.active ? 1 : 0.55
             }
@@ -191,7 +201,7 @@ Item {
                                 width: 24
                                 height: 28
                                 source: capturedItem.modelData.sprite
-                                sourceSize: Qt.size(0, 56)
+                                sourceSize.height: 56
                                 fillMode: Image.PreserveAspectFit
                             }
                             Text {
@@ -280,7 +290,8 @@ Item {
         Image {
             anchors.fill: parent
             source: scene.st("boardImage", "")
-            sourceSize: Qt.size(scene.boardSide, scene.boardSide)
+            sourceSize.width: scene.boardSide
+            sourceSize.height: scene.boardSide
         }
 
         readonly property real cw: scene.boardModel ? scene.boardModel.cellWidth : 65
@@ -379,7 +390,7 @@ Item {
                 y: centerY - height / 2
                 z: dragging ? 10 : 1
                 source: scene.pic(sprite)
-                sourceSize: Qt.size(0, 128)
+                sourceSize.height: 128
                 fillMode: Image.PreserveAspectFit
                 scale: pieceScale * (dragging ? 1.15 : 1)
                 Rectangle {
@@ -407,7 +418,7 @@ Item {
                 y: centerY - height / 2
                 z: 5
                 source: scene.pic(sprite)
-                sourceSize: Qt.size(0, 128)
+                sourceSize.height: 128
                 fillMode: Image.PreserveAspectFit
             }
         }
@@ -427,7 +438,7 @@ Item {
             Image {
                 anchors.fill: parent
                 source: "image://pawnwick/Effect/Light"
-                sourceSize: Qt.size(256, 0)
+                sourceSize.width: 256
                 RotationAnimation on rotation {
                     running: kingEffect.visible
                     from: 0
@@ -441,7 +452,7 @@ Item {
                 width: parent.width * 0.45
                 height: width
                 source: "image://pawnwick/Effect/Star"
-                sourceSize: Qt.size(128, 0)
+                sourceSize.width: 128
                 SequentialAnimation on scale {
                     running: kingEffect.visible
                     loops: Animation.Infinite
@@ -493,7 +504,7 @@ Item {
                             width: 64
                             height: 80
                             fillMode: Image.PreserveAspectFit
-                            sourceSize: Qt.size(0, 128)
+                            sourceSize.height: 128
                             source: scene.boardModel && scene.boardModel.promotionSprites.length > promoButton.modelData.index
                                     ? scene.pic(scene.boardModel.promotionSprites[promoButton.modelData.index]) : ""
                         }
@@ -526,7 +537,7 @@ Item {
             y: sy + (ty - sy) * p - height / 2
             scale: 1 - p
             source: modelData.sprite
-            sourceSize: Qt.size(0, 112)
+            sourceSize.height: 112
             fillMode: Image.PreserveAspectFit
         }
     }
@@ -638,7 +649,7 @@ Item {
         objectName: "settingPopup"
         z: 100
         title: "Options"
-        message: "Music, effects and vibration are set in the main menu's settings."
+        message: "Sound and language are set in the main menu."
         okText: "Close"
         shown: scene.st("settingOpen", false)
         onAccepted: scene.press("closeSetting")
@@ -680,7 +691,7 @@ Item {
                 width: 110
                 height: 110
                 source: result.panel.avatar || ""
-                sourceSize: Qt.size(220, 0)
+                sourceSize.width: 220
                 fillMode: Image.PreserveAspectCrop
             }
             Text {
@@ -701,7 +712,7 @@ Item {
                 spacing: 40
                 Row {
                     spacing: 8
-                    Image { source: "image://pawnwick/Icon/Gold"; width: 40; height: 40; sourceSize: Qt.size(80, 0) }
+                    Image { source: "image://pawnwick/Icon/Gold"; width: 40; height: 40; sourceSize.width: 80 }
                     Text {
                         objectName: "txtGold"
                         anchors.verticalCenter: parent.verticalCenter
@@ -714,7 +725,7 @@ Item {
                 }
                 Row {
                     spacing: 8
-                    Image { source: "image://pawnwick/Icon/Elo"; width: 40; height: 40; sourceSize: Qt.size(80, 0) }
+                    Image { source: "image://pawnwick/Icon/Elo"; width: 40; height: 40; sourceSize.width: 80 }
                     Text {
                         objectName: "txtELO"
                         anchors.verticalCenter: parent.verticalCenter
@@ -791,7 +802,7 @@ Item {
             width: 420
             height: 420
             source: "image://pawnwick/Effect/Light"
-            sourceSize: Qt.size(420, 0)
+            sourceSize.width: 420
             opacity: 0.8
             // One turn every 10 s while the popup is open.
             RotationAnimation on rotation {
@@ -820,7 +831,7 @@ Item {
                 width: 150
                 height: 150
                 source: levelPopup.level.icon || ""
-                sourceSize: Qt.size(300, 0)
+                sourceSize.width: 300
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
