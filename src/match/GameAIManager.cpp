@@ -149,7 +149,7 @@ void GameAIManager::Start() {
     infoPlayer2.imgAvatar =
         "Avatar/Com/" + std::to_string(std::clamp(StaticData::idLevelCOM, 1, 12));
     SetModeGameForHistory();
-    services.sendEvent("current_scene", {{"scene", "Gameplay"}});
+    services.sendEvent("scene_name", {{"scene_name", "Gameplay"}});
 }
 
 void GameAIManager::GameStart() {
@@ -579,28 +579,28 @@ void GameAIManager::InitTimeForgameMode() {
             gameTimes = times.basic.total;
             moveTime = times.basic.move;
             AddIndexModeLevel("basic");
-            services.sendEvent("basic_start_game", {});
+            services.sendEvent("history_basic", {});
             break;
         case QUICK:
             services.playBgm("chessoffline_bgm_quick1_10", true);
             gameTimes = times.quick.total;
             moveTime = times.quick.move;
             AddIndexModeLevel("quick");
-            services.sendEvent("quick_start_game", {});
+            services.sendEvent("history_quick", {});
             break;
         case UNLIMITED:
             services.playBgm("chessoffline_bgm_basic1_10", true);
             gameTimes = times.unlimited.total;
             moveTime = times.unlimited.move;
             AddIndexModeLevel("unlimited");
-            services.sendEvent("unlimited_start_game", {});
+            services.sendEvent("history_unlimited", {});
             break;
         case BLIZT:
             services.playBgm("chessoffline_bgm_quick1_10", true);
             gameTimes = times.blitz.total;
             moveTime = times.blitz.move;
             AddIndexModeLevel("blitz");
-            services.sendEvent("blitz_start_game", {});
+            services.sendEvent("history_blitz", {});
             break;
         default:
             break;
@@ -1023,10 +1023,10 @@ void GameAIManager::showResult(GameResult result) {
         ShowResultPanel(winPanel, gold, change, false);
         data.gold += gold;
         ++data.statistic.current_level;
-        services.sendEvent("current_level",
+        services.sendEvent("CurrentLevel",
                            {{"current_level", std::to_string(data.statistic.current_level)},
                             {"highest_level", std::to_string(data.statistic.highest_level)}});
-        services.sendEvent("earn_virtual_currency", {{"value", std::to_string(gold)}});
+        services.sendEvent("EarnVirtualCurrency", {{"value", std::to_string(gold)}});
         const int oldLevel = MatchRules::GetLevelPlayerByElo(data.elo);
         data.elo += change;
         historyMatch.elo = change;
@@ -1214,7 +1214,7 @@ void GameAIManager::HidePopupRate() {
     services.sendClick("LaterRateUsBtn");
     services.playSfx("sfx_click");
     popupRateOpen = false;
-    services.sendEvent("show_rate", {{"value", "2"}});
+    services.sendEvent("show_rate_ev", {{"value", "2"}});
 }
 
 void GameAIManager::CheckLevelUpAfterReceiveReward(int rewardElo, int rewardGold) {
@@ -1254,7 +1254,7 @@ void GameAIManager::OnClickX2Reward() {
         panel->btVideoAdsVisible = false;
         panel->mainMenuCentred = true;
         CheckLevelUpAfterReceiveReward(panel->rewardElo, panel->rewardGold);
-        services.sendEvent("earn_virtual_currency", {{"value", std::to_string(panel->rewardGold)}});
+        services.sendEvent("EarnVirtualCurrency", {{"value", std::to_string(panel->rewardGold)}});
     });
 }
 
