@@ -28,8 +28,9 @@ public:
     static void Tap(QQuickWindow& window, QQuickItem& item);
     static bool SaveScreenshot(QQuickWindow& window, const QString& file);
 
-    // Set when a press could not find its button or the screenshot failed.
-    bool failed() const { return failed_; }
+    // Set when a press could not find its button or the screenshot failed; a press still
+    // waiting when the program quits counts as failed too.
+    bool failed() const { return failed_ || nextPress_ < options_.presses.size(); }
 
 private:
     void PressNext();

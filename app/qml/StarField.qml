@@ -13,6 +13,12 @@ Item {
             id: star
             // Longest wait before a star's first twinkle, in seconds.
             readonly property real delayTime: 1.0
+
+            // A new random place inside the field for the next twinkle.
+            function relocate() {
+                star.x = Math.random() * (star.parent.width - star.width);
+                star.y = Math.random() * (star.parent.height - star.height);
+            }
             source: "image://pawnwick/Effect/Star"
             sourceSize.width: 48
             sourceSize.height: 48
@@ -27,12 +33,7 @@ Item {
                 PauseAnimation { duration: 500 + Math.random() * star.delayTime * 1000 }
                 NumberAnimation { from: 0; to: 1; duration: 600; easing.type: Easing.OutQuad }
                 NumberAnimation { from: 1; to: 0; duration: 700; easing.type: Easing.InQuad }
-                ScriptAction {
-                    script: {
-                        star.x = Math.random() * (star.parent.width - star.width);
-                        star.y = Math.random() * (star.parent.height - star.height);
-                    }
-                }
+                ScriptAction { script: star.relocate() }
             }
         }
     }
