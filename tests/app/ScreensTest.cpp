@@ -96,7 +96,7 @@ TEST(ScreensFlow, PlayNowPressOpensTheMainMenu) {
 TEST(ScreensFlow, PressingAButtonThatDoesNotExistFails) {
     const GameRun run = RunGame({QStringLiteral("--scene"), QStringLiteral("History"),
                                  QStringLiteral("--press"), QStringLiteral("noSuchButton"),
-                                 QStringLiteral("--quit-after"), QStringLiteral("12")});
+                                 QStringLiteral("--quit-after"), QStringLiteral("2.5")});
     EXPECT_EQ(run.exitCode, 4) << run.output.toStdString();
 }
 
