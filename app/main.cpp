@@ -2,12 +2,16 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "AppShell.h"
 #include "Automation.h"
@@ -45,6 +49,8 @@ int Fail(const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer startClock;
+    startClock.start();
     gPreviousHandler = qInstallMessageHandler(MessageHandler);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -89,8 +95,11 @@ int main(int argc, char** argv) {
         QStringLiteral("fail-on-qml-warning"),
         QStringLiteral("Exit with status 3 when QML reported any warning."));
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Play no sound."));
+    const QCommandLineOption frameStats(
+        QStringLiteral("frame-stats"),
+        QStringLiteral("Print the time to the first frame and frame-time percentiles at exit."));
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
-                       failOnWarning, silent});
+                       failOnWarning, silent, frameStats});
     parser.process(app);
 
     Automation::Options automation;
@@ -161,11 +170,44 @@ int main(int argc, char** argv) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return Fail(QStringLiteral("the window could not be created"));
 
+    // Frame timing for the benchmarks: time to the first frame, then every frame's length.
+    std::vector<double> frameMs;
+    QElapsedTimer frameClock;
+    if (parser.isSet(frameStats)) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (!frameClock.isValid()) {
+                std::cout << "first frame after " << startClock.elapsed() << " ms" << std::endl;
+                frameClock.start();
+                return;
+            }
+            frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
+            frameClock.restart();
+        });
+    }
+
     // Automation listens before the first screen appears.
     Automation automate(*window, shell, automation);
     scenes.LoadSceneImmediately(FirstScene(boot));
 
     const int status = app.exec();
+    if (parser.isSet(frameStats)) {
+        // Peak resident memory of the whole run, from the kernel's own bookkeeping.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    std::cout << "peak rss " << line.mid(6).trimmed().toStdString() << std::endl;
+        }
+    }
+    if (parser.isSet(frameStats) && !frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        auto at = [&](double q) {
+            return frameMs[std::min(frameMs.size() - 1,
+                                    static_cast<std::size_t>(q * frameMs.size()))];
+        };
+        std::cout << "frames " << frameMs.size() << " p50 " << at(0.5) << " ms p90 " << at(0.9)
+                  << " ms p99 " << at(0.99) << " ms max " << frameMs.back() << " ms" << std::endl;
+    }
     loop.BroadcastQuit();
     // Scene objects go while the window, the audio and the scene manager still exist.
     loop.Reset();
