@@ -28,7 +28,8 @@ double lerp(double a, double b, double t) {
 }
 
 // Where the model's own scale lands on the ladder: setting `model` measured at Elo `elo`
-// against its neighbours. Requests are read through it, so a level plays at its label.
+// (below 1000 against its neighbours, above against Stockfish's limited levels). Requests
+// are read through it, so a level plays at its label.
 struct Calibration {
     double elo, model;
 };
@@ -41,9 +42,10 @@ constexpr Calibration CALIBRATION[] = {
     {594, 425},
     {840, 600},
     {979, 800},
-    {1259, 1025},
-    {1574, 1275},
-    {1752, 1550},
+    // From here up the settings are placed against Stockfish's limited levels.
+    {1275, 1480},
+    {1550, 1729},
+    {1850, 1992},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
