@@ -192,9 +192,9 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     if (parser.isSet(frameStats)) {
         // Peak resident memory of the whole run, from the kernel's own bookkeeping.
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : status.readAll().split('\n'))
+        QFile procStatus(QStringLiteral("/proc/self/status"));
+        if (procStatus.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : procStatus.readAll().split('\n'))
                 if (line.startsWith("VmHWM:"))
                     std::cout << "peak rss " << line.mid(6).trimmed().toStdString() << std::endl;
         }
