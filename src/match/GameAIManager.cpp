@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 
 #include "data/Commons.h"
 #include "data/StaticData.h"
 #include "match/DrawRules.h"
 #include "match/MatchRules.h"
+#include "platform/Log.h"
 #include "rules/Evaluator.h"
 
 using TarnChess::BoardPtr;
@@ -20,7 +20,7 @@ using TarnChess::Coordinate;
 namespace {
 
 void LogError(const std::string& text) {
-    std::cerr << "[match] " << text << "\n";
+    Platform::Log::Warning("[match] " + text);
 }
 
 // Board index (a1 = 0) of a rules-board coordinate (row 0 = rank 8).

@@ -198,3 +198,32 @@ TEST(SceneBoard, PromotionThroughThePanelAndTheCheckMarker) {
     EXPECT_EQ(match.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 59);
     StaticData::ResetToDefaults();
 }
+
+// Leaving a finished game: the menu preloaded at the end becomes active on "Menu", and "Replay"
+// builds a fresh game scene even while that preload waits.
+TEST_F(SceneFixture, MenuAndReplayAfterAGame) {
+    Script script(std::string(kHandshake) + "go => bestmove e7e5\n");
+    Platform::SceneManager scenes(loop);
+    int menuBuilt = 0, gamesBuilt = 0;
+    scenes.RegisterScene("UI", [&](Platform::SceneContext&) { ++menuBuilt; });
+    scenes.RegisterScene("PlayAIScene", [&](Platform::SceneContext& scene) {
+        ++gamesBuilt;
+        delete view;
+        view = BuildPlayAIScene(scene, DefaultMatchServices(scenes), SeedFor(true));
+    });
+    for (const char* button : {"retry", "mainMenu"}) {
+        scenes.LoadSceneImmediately("PlayAIScene");
+        Frame();
+        GameAIManager* first = GameAIManager::instance;
+        ASSERT_NE(first, nullptr);
+        view->press("quit");
+        view->press("confirmOk");
+        ASSERT_TRUE(PumpUntil([&] { return first->losePanel.open; }));
+        const int built = gamesBuilt;
+        view->press(button);
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::string(button) == "retry" ? gamesBuilt == built + 1 : menuBuilt == 1;
+        })) << button;
+        EXPECT_EQ(scenes.activeSceneName(), std::string(button) == "retry" ? "PlayAIScene" : "UI");
+    }
+}
