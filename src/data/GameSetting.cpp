@@ -1,4 +1,5 @@
 #include "data/GameSetting.h"
+#include "data/RecordReader.h"
 
 namespace GameSetting {
 
@@ -7,12 +8,7 @@ std::string Serialize(const GameSetting& record) {
 }
 
 bool Parse(std::string_view text, GameSetting& out, DataJson::ReadIssues& issues) {
-    DataJson::ReadJson tree = DataJson::ParseRecordTree(text);
-    if (!tree.is_object()) return false;
-    GameSetting record;
-    DataJson::ReadRecord(tree, record, issues);
-    out = std::move(record);
-    return true;
+    return DataJson::ReadRecordText(text, out, issues);
 }
 
 }  // namespace GameSetting

@@ -42,11 +42,6 @@ Json ParseTree(std::string_view text, int maxDepth) {
     return Json::parse(text.begin(), text.end(), nullptr, false);
 }
 
-ReadJson ParseRecordTree(std::string_view text, int maxDepth) {
-    if (NestingDepth(text, maxDepth) > maxDepth) return ReadJson(ReadJson::value_t::discarded);
-    return ReadJson::parse(text.begin(), text.end(), nullptr, false);
-}
-
 void AppendString(std::string& out, const std::string& value) {
     bool plain = true;
     for (unsigned char c : value) {

@@ -112,9 +112,8 @@ std::string WriteRecord(const T& value) {
     return out;
 }
 
-// Records are read from an unordered tree, which parses faster; the order is not needed there.
+// Records are read without key order; this tree type carries single values to the readers.
 using ReadJson = nlohmann::json;
-ReadJson ParseRecordTree(std::string_view text, int maxDepth = 256);
 
 template <class J>
 bool ReadInt64(const J& j, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
@@ -217,14 +216,6 @@ bool FromJson(const J& j, T& out, ReadIssues& issues, std::string& path) {
         path.resize(base);
     });
     return true;
-}
-
-// Reads a whole record from a parsed tree.
-template <class J, class T>
-bool ReadRecord(const J& j, T& out, ReadIssues& issues) {
-    std::string path;
-    path.reserve(128);
-    return FromJson(j, out, issues, path);
 }
 
 }  // namespace DataJson

@@ -1,4 +1,5 @@
 #include "data/UserData.h"
+#include "data/RecordReader.h"
 
 namespace UserData {
 
@@ -13,12 +14,7 @@ std::string Serialize(const UserData& record) {
 }
 
 bool Parse(std::string_view text, UserData& out, DataJson::ReadIssues& issues) {
-    DataJson::ReadJson tree = DataJson::ParseRecordTree(text);
-    if (!tree.is_object()) return false;
-    UserData record;
-    DataJson::ReadRecord(tree, record, issues);
-    out = std::move(record);
-    return true;
+    return DataJson::ReadRecordText(text, out, issues);
 }
 
 }  // namespace UserData

@@ -14,6 +14,7 @@
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
 #include "data/Params.h"
+#include "data/RecordReader.h"
 #include "platform/Log.h"
 
 namespace {
@@ -146,6 +147,37 @@ TEST_F(FuzzTest, MangledDocumentsNeverBreakLoadingAndReadableValuesSurvive) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The streaming reader and the tree reader must agree on every mangled record: same values,
+// same damaged fields.
+TEST(RecordReaderFuzz, StreamingAndTreeReadersAgree) {
+    std::string good = UserData::Serialize(DataSamples::FullRecord(5, 2, 2));
+    std::mt19937 random(99);
+    int readable = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = Mangle(good, random);
+        UserData::UserData streamed;
+        DataJson::ReadIssues streamIssues;
+        bool streamOk = UserData::Parse(text, streamed, streamIssues);
+
+        DataJson::ReadJson tree = DataJson::ReadJson::parse(text, nullptr, false);
+        bool treeOk = tree.is_object();
+        ASSERT_EQ(streamOk, treeOk) << text;
+        if (!treeOk) continue;
+        ++readable;
+        UserData::UserData fromTree;
+        DataJson::ReadIssues treeIssues;
+        std::string path;
+        DataJson::FromJson(tree, fromTree, treeIssues, path);
+        ASSERT_EQ(streamed, fromTree) << text;
+        ASSERT_EQ(streamIssues.fields, treeIssues.fields) << text;
+    }
+    EXPECT_GT(readable, 100);
 }
 
 }  // namespace

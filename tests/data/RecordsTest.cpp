@@ -159,6 +159,21 @@ TEST(UserDataRecord, DamagedFieldsCostOnlyThemselves) {
     }
 }
 
+TEST(UserDataRecord, RepeatedKeysTakeTheLastValue) {
+    UserData::UserData back;
+    DataJson::ReadIssues issues;
+    ASSERT_TRUE(UserData::Parse(
+        R"({"data":{"gold":5,"gold":null,"elo":3,"elo":"x","displayName":"A","displayName":null,)"
+        R"("history":{"basic":[{"id":1}]},"history":{"quick":[{"id":2}]}}})",
+        back, issues));
+    EXPECT_EQ(back.data.gold, 0);
+    EXPECT_EQ(back.data.elo, 0);
+    EXPECT_EQ(back.data.displayName, "Character Name");
+    EXPECT_TRUE(back.data.history.basic.empty());
+    EXPECT_EQ(back.data.history.quick.size(), 1u);
+    EXPECT_EQ(issues.fields, std::vector<std::string>{"data.elo"});
+}
+
 TEST(UserDataRecord, RefusesTextThatIsNotARecord) {
     for (const char* text : {"", "not json", "[1,2]", "\"text\"", "{\"data\":", "null"}) {
         UserData::UserData back = SampleRecord();
