@@ -159,7 +159,7 @@ void PaintPiece(QPainter& p, const QRectF& rect, int set, bool white, int kind) 
 
     // Every set keeps the same proportions between its pieces, whatever its font's glyphs do
     // (some fonts draw the pawn as tall as the king): king, queen, rook, bishop, knight, pawn.
-    static constexpr double kRelativeHeight[6] = {1.0, 0.95, 0.8, 0.9, 0.86, 0.72};
+    static constexpr double kRelativeHeight[6] = {1.0, 0.95, 0.8, 0.9, 0.86, 0.76};
     QPainterPath solid = GlyphPath(design, kind, true);
     QPainterPath hollow = GlyphPath(design, kind, false);
     const QRectF box = solid.boundingRect();
