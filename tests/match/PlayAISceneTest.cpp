@@ -227,3 +227,15 @@ TEST_F(SceneFixture, MenuAndReplayAfterAGame) {
         EXPECT_EQ(scenes.activeSceneName(), std::string(button) == "retry" ? "PlayAIScene" : "UI");
     }
 }
+
+// An engine that cannot be started at all: the player is told and the game ends in their favour.
+TEST_F(SceneFixture, AnEngineThatCannotStartEndsTheGame) {
+    ChessEngine::UciEngine::SetEnginePath("texel", "/nonexistent/pawnwick-engine");
+    Build(true);
+    Tap(12, 28);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
+    EXPECT_EQ(manager->engineFailure, GameAINewComputer::kEngineFailedMessage);
+    ASSERT_TRUE(PumpUntil([&] { return manager->winPanel.open; }));
+    EXPECT_EQ(view->state().value("engineFailure").toString(),
+              QString(GameAINewComputer::kEngineFailedMessage));
+}
