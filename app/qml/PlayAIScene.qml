@@ -74,7 +74,17 @@ Item {
         enabled: !scene.st("gameOver", false)
         onClicked: scene.press("quit")
     }
+    Image {
+        anchors.right: modeTitle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: modeTitle.verticalCenter
+        width: 40
+        height: 40
+        source: scene.st("modeIcon", "")
+        sourceSize.width: 80
+    }
     Text {
+        id: modeTitle
         anchors.horizontalCenter: parent.horizontalCenter
         y: 20
         text: scene.st("modeTitle", "")

@@ -1,5 +1,6 @@
 #include "match/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,20 @@ void AutoPlayer::Shot(const std::string& name, bool last) {
     if (requestScreenshot) requestScreenshot(folder + "/" + name + ".png", last);
 }
 
+void AutoPlayer::LogFrameTimes() const {
+    if (frameTimes.empty()) return;
+    std::vector<double> sorted = frameTimes;
+    std::sort(sorted.begin(), sorted.end());
+    const auto ms = [&](double p) {
+        return std::to_string(sorted[static_cast<std::size_t>(p * (sorted.size() - 1))] * 1000.0);
+    };
+    Platform::Log::Info("[autoplay] frame time ms over " + std::to_string(sorted.size()) +
+                        " frames: p50 " + ms(0.5) + " p95 " + ms(0.95) + " p99 " + ms(0.99) +
+                        " max " + ms(1.0));
+}
+
 void AutoPlayer::Update(double dt) {
+    if (!shotResult) frameTimes.push_back(dt);
     const int moves = static_cast<int>(match.chessMoves.size());
     if (!shotOpening && moves >= 3) {
         shotOpening = true;
@@ -61,6 +75,7 @@ void AutoPlayer::Update(double dt) {
                                                         : "lose") +
                                 " after " + std::to_string(match.chessMoves.size() - 1) +
                                 " half-moves");
+            LogFrameTimes();
             Shot("4-result", true);
         }
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 class ChessManager;
 class GameAIManager;
@@ -31,6 +32,7 @@ public:
 
 private:
     void Shot(const std::string& name, bool last = false);
+    void LogFrameTimes() const;
     void PlayOneMove();
 
     GameAIManager& match;
@@ -41,5 +43,6 @@ private:
     double resultShownFor = 0.0;
     int pendingTarget = -1;
     int promotionType = 0;
+    std::vector<double> frameTimes;  // every frame's duration, as the window drove the loop
     bool shotOpening = false, shotMiddle = false, shotSpecial = false, shotResult = false;
 };

@@ -137,6 +137,8 @@ void PlayAISceneView::press(const QString& name) {
 QVariantMap BuildSceneState(const GameAIManager& m) {
     QVariantMap s;
     s["modeTitle"] = QString::fromStdString(m.modeTitle);
+    s["modeIcon"] =
+        PictureUrl("Icon/Mode/" + std::to_string(static_cast<int>(StaticData::gameMode)));
     s["txtTime1"] = QString::fromStdString(m.txtTime1);
     s["txtMoveTime1"] = QString::fromStdString(m.txtMoveTime1);
     s["txtTime2"] = QString::fromStdString(m.txtTime2);
