@@ -26,7 +26,7 @@ Item {
     PwPanel {
         id: card
         width: parent.width * 0.84
-        height: column.height + 110
+        height: column.y + column.height + 24 + 60 + 18
         anchors.centerIn: parent
         scale: popup.shown ? 1.0 : 0.85
         Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutBack } }

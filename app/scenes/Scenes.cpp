@@ -12,6 +12,7 @@
 #include "Sound.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
+#include "data/MainMenuData.h"
 #include "data/StaticData.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
@@ -143,6 +144,16 @@ void MainMenuView::pressMenuButton(const QString& name) {
     ShowNotice(titles.value(name, name), QStringLiteral("Opening soon."));
 }
 
+void MainMenuView::ShowGiftNotice() {
+    // The gift text marks lines with \n and colours with <color=...>; the popup shows styled text.
+    QString text = QString::fromUtf8(MainMenuData::kGiftText).toHtmlEscaped();
+    text.replace(QStringLiteral("\n"), QStringLiteral("<br>"));
+    text.replace(QStringLiteral("&lt;color=yellow&gt;"),
+                 QStringLiteral("<font color=\"#ffc93c\">"));
+    text.replace(QStringLiteral("&lt;/color&gt;"), QStringLiteral("</font>"));
+    ShowNotice(QString::fromUtf8(MainMenuData::kGiftTitle), text);
+}
+
 void MainMenuView::ShowNotice(const QString& title, const QString& text) {
     noticeTitle_ = title;
     noticeText_ = text;
@@ -181,15 +192,24 @@ void MainMenuView::BackDevice() {
 
 namespace {
 // Starts the menu music at the stored volumes when the menu opens.
-class MenuMusic : public Platform::SceneObject {
+class MenuOpening : public Platform::SceneObject {
 public:
+    explicit MenuOpening(MainMenuView& view) : view_(&view) {}
+    // First frame of the menu: the one-time welcome gift, then the music at the stored volumes.
     void Start() override {
+        if (MainMenuData::CheckFirstLogin() && view_) {
+            view_->ShowGiftNotice();
+        }
+        if (view_) view_->RefreshRecord();
         if (StaticData::gameSetting) {
             Sound::SetVolumes(StaticData::gameSetting->data.bgVolume,
                               StaticData::gameSetting->data.seVolume);
         }
         Sound::PlayBgm("chessoffline_bgm_menu1_10");
     }
+
+private:
+    QPointer<MainMenuView> view_;
 };
 }  // namespace
 
@@ -276,8 +296,10 @@ QObject* BuildLoginScene(Platform::SceneContext& scene, AppShell& shell) {
 }
 
 QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
+    // The stored quest and skin documents exist before anything on the menu reads them.
+    MainMenuData::SeedDocuments();
     auto* view = new MainMenuView(shell.scenes());
-    scene.Add<MenuMusic>();
+    scene.Add<MenuOpening>(*view);
     if (GameController::Instance) {
         QPointer<MainMenuView> guard(view);
         GameController::Instance->SetBackHandler("UI", [guard] {

@@ -93,6 +93,10 @@ public:
 
     // The menu's Back key: closes the open popup, else asks whether to quit (never quits).
     void BackDevice();
+    // The welcome notice of the first visit.
+    void ShowGiftNotice();
+    // The player record changed (gold, Elo, name).
+    void RefreshRecord() { emit recordChanged(); }
 
 signals:
     void recordChanged();

@@ -105,6 +105,7 @@ TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
     ASSERT_NE(menu, nullptr);
     bool quit = false;
     Platform::Device::SetQuitHandler([&] { quit = true; });
+    menu->closeNotice();  // the first visit's welcome
 
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
@@ -125,6 +126,29 @@ TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
     loop().StepFrames(1, 1.0 / 60);
     menu->quitGame();
     EXPECT_TRUE(quit);
+}
+
+// The first visit to the menu welcomes the player with the gift, once.
+TEST_F(SceneFlow, FirstMenuVisitShowsTheGiftOnce) {
+    Open("UI");
+    auto* menu = ViewOf<MainMenuView>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(StaticData::userData.has_value());
+    EXPECT_TRUE(menu->noticeShown());
+    EXPECT_EQ(menu->noticeTitle(), QStringLiteral("LOGIN"));
+    EXPECT_TRUE(menu->noticeText().contains(QStringLiteral("5000 Gold")));
+    EXPECT_FALSE(menu->noticeText().contains(QStringLiteral("<color")));
+    const int gold = StaticData::userData->data.gold;
+    EXPECT_EQ(menu->gold(), QString::number(gold));
+    EXPECT_EQ(menu->eloText(),
+              QStringLiteral("Elo  ") + QString::number(StaticData::userData->data.elo));
+
+    scenes().LoadSceneImmediately("History");
+    loop().StepFrames(2, 1.0 / 60);
+    scenes().LoadSceneImmediately("UI");
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_FALSE(ViewOf<MainMenuView>()->noticeShown());
+    EXPECT_EQ(StaticData::userData->data.gold, gold);
 }
 
 TEST_F(SceneFlow, BackKeyDoesNothingOutsideTheMenuAndTheGame) {
