@@ -135,6 +135,10 @@ def main():
     ap.add_argument("--only", default="", help="comma-separated pairing indices to play")
     ap.add_argument("--fit-only", action="store_true")
     ap.add_argument("--out", default="")
+    ap.add_argument("--fix", action="append", default=[],
+                    help="NAME=ELO to hold fixed instead of the Stockfish anchors (repeatable)")
+    ap.add_argument("--exclude", default="",
+                    help="comma-separated players whose games are left out of the fit")
     args = ap.parse_args()
 
     store = {}
@@ -155,7 +159,11 @@ def main():
                 json.dump(store, f, indent=1)
             print("%-8s vs %-8s +%d =%d -%d" % (a, b, *wdl), flush=True)
     results = {tuple(k.split("|")): v for k, v in store.items()}
+    excluded = set(filter(None, args.exclude.split(",")))
+    results = {k: v for k, v in results.items() if not (set(k) & excluded)}
     fixed = {p: float(e) for p, e in ANCHORS.items() if any(p in k for k in results)}
+    if args.fix:
+        fixed = {f.split("=")[0]: float(f.split("=")[1]) for f in args.fix}
     if not fixed:
         # Without Stockfish games, hang the ladder on level 1 at its band midpoint.
         fixed = {"L0": 0.0}
@@ -165,7 +173,10 @@ def main():
     for p in order:
         if p not in elo:
             continue
-        target = p[1:] if p.startswith("L") else (str(ANCHORS[p]) + " (anchor)" if p in ANCHORS else "-")
+        if p.startswith("L"):
+            target = p[1:]
+        else:
+            target = str(ANCHORS[p]) + " (anchor)" if p in ANCHORS else "-"
         lines.append("| %s | %s | %.0f | %s |" % (p, target, elo[p],
                                                   "fixed" if p in fixed else "+/- %.0f" % err[p]))
     lines += ["", "| Pairing | Games | +W =D -L | Score |", "|---|---|---|---|"]
