@@ -276,11 +276,15 @@ void GameAIManager::CallbackMove(int from, int to, bool isPromote, PieceType pie
                 break;
         }
     }
-    ChessMove move(text);
-    move.isMyTurn = board.IsMyTurn();
-    const BoardPtr before = curentBoard;
+    const bool myTurn = board.IsMyTurn();
+    std::optional<ChessMove> parsed;
     try {
-        curentBoard = curentBoard->Move(move);
+        if (from < 0 || from > 63 || to < 0 || to > 63) {
+            throw std::invalid_argument("cell outside the board");
+        }
+        parsed.emplace(text);
+        parsed->isMyTurn = myTurn;
+        curentBoard = curentBoard->Move(*parsed);
     } catch (const std::invalid_argument& e) {
         // The board offers only legal moves; if it ever reports another, put it back in step.
         LogError(std::string("player move refused: ") + e.what());
@@ -290,6 +294,7 @@ void GameAIManager::CallbackMove(int from, int to, bool isPromote, PieceType pie
         RefreshValidMoves();
         return;
     }
+    const ChessMove move = *parsed;
     board.CheckKing();
     AddHistoryAfterMove(curentBoard, from, to, move, engine.GetFen(), typeChessSource);
     board.SetMyTurn(false);

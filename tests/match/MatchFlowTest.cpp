@@ -524,3 +524,15 @@ TEST_F(UndoFixture, EveryFifthMoveGrantsAnUndo) {
     EXPECT_EQ(match->txtCountUndo, "1");
     EXPECT_FALSE(match->imageAddUndo);
 }
+
+TEST_F(MatchFixture, AMoveTheRulesBoardRefusesPutsTheBoardBackInStep) {
+    StartAs(WHITE);
+    const auto before = match->curentBoard;
+    board.cb.callMove(12, 36, false, PAWN, -1, "P");  // e2-e5 is not a move
+    board.cb.callMove(-1, 99, false, PAWN, -1, "P");  // not even on the board
+    EXPECT_EQ(match->curentBoard, before);
+    EXPECT_TRUE(engine.moves.empty());
+    EXPECT_TRUE(board.myTurn);
+    EXPECT_EQ(board.validMoves.size(), 20u);
+    EXPECT_EQ(board.initCalls, 3) << "the pieces are laid out again from the rules board";
+}
