@@ -1,6 +1,8 @@
 #include "Automation.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -70,6 +72,23 @@ bool Automation::SaveScreenshot(QQuickWindow& window, const QString& file) {
 void Automation::PressNext() {
     if (nextPress_ >= options_.presses.size()) return;
     const QString name = options_.presses[nextPress_];
+    if (name.startsWith(QLatin1String("key:"))) {
+        // A key of the keyboard, e.g. key:Escape (the device Back key).
+        const QKeySequence key(name.mid(4));
+        if (key.isEmpty()) {
+            Platform::Log::Error("no key named \"" + name.mid(4).toStdString() + "\"");
+            failed_ = true;
+        } else {
+            const auto code = static_cast<Qt::Key>(key[0].key());
+            QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window_, &down);
+            QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window_, &up);
+        }
+        ++nextPress_;
+        QTimer::singleShot(800, this, [this] { PressNext(); });
+        return;
+    }
     if (!waiting_.isValid()) waiting_.start();
     QQuickItem* item = FindItem(window_, name);
     if (!item) {

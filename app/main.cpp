@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         QStringLiteral("3"));
     const QCommandLineOption press(
         QStringLiteral("press"),
-        QStringLiteral("Press the named button once the screen is ready (repeatable, in order)."),
+        QStringLiteral("Press the named button once the screen is ready (repeatable, in order); "
+                       "key:NAME presses a key, e.g. key:Escape."),
         QStringLiteral("NAME"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Quit after SECONDS."),

@@ -42,37 +42,46 @@ private:
     bool loop_ = false;
 };
 
+// The media player is made on the first Play: most music never plays in a run, and each player
+// costs start-up time.
 class MusicSource : public IAudioSource {
 public:
-    MusicSource(std::string name, const QUrl& file) : name_(std::move(name)) {
-        player_.setAudioOutput(&output_);
-        player_.setSource(file);
-    }
+    MusicSource(std::string name, QUrl file) : name_(std::move(name)), file_(std::move(file)) {}
     const std::string& name() const override { return name_; }
     void Play() override {
-        player_.setLoops(loop_ ? QMediaPlayer::Infinite : 1);
-        player_.setPosition(0);
-        player_.play();
+        if (!player_) {
+            output_ = std::make_unique<QAudioOutput>();
+            output_->setVolume(volume_);
+            player_ = std::make_unique<QMediaPlayer>();
+            player_->setAudioOutput(output_.get());
+            player_->setSource(file_);
+        }
+        player_->setLoops(loop_ ? QMediaPlayer::Infinite : 1);
+        player_->setPosition(0);
+        player_->play();
     }
-    void Stop() override { player_.stop(); }
+    void Stop() override {
+        if (player_) player_->stop();
+    }
     bool isPlaying() const override {
-        return player_.playbackState() == QMediaPlayer::PlayingState;
+        return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
     }
     void setVolume(float volume) override {
         volume_ = volume;
-        output_.setVolume(volume);
+        if (output_) output_->setVolume(volume);
     }
     float volume() const override { return volume_; }
     void setLoop(bool loop) override {
         loop_ = loop;
-        player_.setLoops(loop ? QMediaPlayer::Infinite : 1);
+        if (player_) player_->setLoops(loop ? QMediaPlayer::Infinite : 1);
     }
     bool loop() const override { return loop_; }
 
 private:
     std::string name_;
-    QAudioOutput output_;
-    QMediaPlayer player_;
+    QUrl file_;
+    std::unique_ptr<QAudioOutput> output_;
+    std::unique_ptr<QMediaPlayer> player_;
     float volume_ = 1.0f;
     bool loop_ = false;
 };

@@ -112,3 +112,20 @@ TEST(ScreensFlow, BadOptionsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+// The device Back key is Escape or Backspace: on the menu it brings up the quit question, whose
+// Cancel button only exists while the question is shown.
+class BackKey : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BackKey, OnTheMenuAsksWhetherToQuit) {
+    const GameRun run = RunGame(
+        {QStringLiteral("--scene"), QStringLiteral("UI"), QStringLiteral("--press"),
+         QStringLiteral("popNotiOk"), QStringLiteral("--press"),
+         QStringLiteral("key:") + QString::fromLatin1(GetParam()), QStringLiteral("--press"),
+         QStringLiteral("popQuitGameCancel"), QStringLiteral("--quit-after"), QStringLiteral("4")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndBackspace, BackKey, ::testing::Values("Escape", "Backspace"));
+}  // namespace
