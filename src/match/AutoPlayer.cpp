@@ -108,9 +108,22 @@ void AutoPlayer::PlayOneMove() {
     // Search a copy: the boards a search memoises must not stay attached to the game's board.
     TarnChess::ChessMove move =
         TarnChess::Evaluator::GetBestMove(match.curentBoard->Clone(), kDepth);
-    // Castle when the search finds nothing to take: a person would, and the run shows it.
+    // When the search finds nothing to take: develop the king's side and castle, as a person
+    // would (and so every run shows a castling).
     const auto& before = *match.curentBoard;
-    if (TarnChess::KindOf(before[move.target]) == TarnChess::Empty) {
+    auto after = before.Clone();
+    after->ApplyMove(move);
+    if (TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !after->IsCheckmate()) {
+        const bool white = match.AIColor == BLACK;
+        static const char* kWhitePlan[] = {"g1-f3", "e2-e3", "f1-e2"};
+        static const char* kBlackPlan[] = {"g8-f6", "e7-e6", "f8-e7"};
+        for (const char* text : white ? kWhitePlan : kBlackPlan) {
+            const TarnChess::ChessMove planned(text);
+            if (std::find(moves.begin(), moves.end(), planned) != moves.end()) {
+                move = planned;
+                break;
+            }
+        }
         for (const auto& m : moves) {
             if (TarnChess::KindOf(before[m.source]) == TarnChess::King &&
                 std::abs(m.source.col - m.target.col) == 2) {
