@@ -19,6 +19,12 @@
 // Destroying the owner (or unloading its scene) destroys the coroutine frames, so locals and
 // captured state are released and nothing resumes afterwards. An exception escaping a routine is
 // logged and ends that routine only.
+//
+// GCC 12 may destroy a temporary awaiter's captured state twice when the awaiter is built inside
+// the co_await expression itself. Capture only `this` or plain values in a temporary WaitUntil /
+// WaitWhile condition; for anything owning (a shared_ptr), name the awaiter first:
+//   auto ready = Platform::WaitUntil([load] { return load->isDone(); });
+//   co_await ready;
 
 #include <coroutine>
 #include <cstdint>
