@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/Coordinate.h"
+
 LogMoveController::LogMoveController() {
     Clear();
 }
@@ -82,4 +84,31 @@ std::vector<std::string> LogMoveController::VisibleTexts() const {
         if (row->visible) out.push_back(row->text);
     }
     return out;
+}
+
+void LogMoveController::AddLogMoveForHistory(const std::string& log) {
+    auto row = std::make_shared<ItemLogMove>();
+    container.insert(container.begin(), row);
+    row->Show(log);
+    logMoves.push_back(row);
+}
+
+void LogMoveController::Show(const std::vector<UserData::HistoryChessMove>& strLogMoves,
+                             int pieceColor) {
+    open = true;
+    std::erase_if(container, [this](const Row& row) { return row != logMoveDefault; });
+    logMoves.clear();
+    itemLogMoveEmpty.reset();
+    // The side parameter of the on-screen names: the computer's colour is the other one.
+    const ::PieceColor computerColor = pieceColor == 1 ? BLACK : WHITE;
+    for (int a = static_cast<int>(strLogMoves.size()) - 1; a >= 1; --a) {
+        const auto& m = strLogMoves[static_cast<std::size_t>(a)];
+        const TarnChess::Coordinate source(m.source.row, m.source.col);
+        const TarnChess::Coordinate target(m.target.row, m.target.col);
+        AddLogMoveForHistory(std::string("<color=") + (m.isMyTurn ? "yellow" : "green") + ">" +
+                             std::to_string(a) + " : " + m.typeChessSource + "-" +
+                             source.logHistory(computerColor) + " = " +
+                             target.logHistory(computerColor) + "</color>");
+    }
+    Changed();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/UserData.h"
+
 class LogMoveController {
 public:
     struct ItemLogMove {
@@ -34,6 +36,12 @@ public:
     void CleanLogMoveForward() { logMoveForward.clear(); }
     // Start over with an empty container (a new game on the same scene).
     void Clear();
+    // Replay of a stored game: every move but the start entry, oldest first, in pairs without a
+    // filler. `pieceColor` is the stored myColor (1 when the player had White).
+    void Show(const std::vector<UserData::HistoryChessMove>& strLogMoves, int pieceColor);
+    // Adds a row at the top (replay).
+    void AddLogMoveForHistory(const std::string& log);
+    bool IsOpen() const { return open; }
 
     // Texts of the visible rows in container order (what the screen lays out, two per row).
     std::vector<std::string> VisibleTexts() const;
@@ -55,4 +63,5 @@ private:
     std::vector<std::string> logMoveForward;
     bool isLeftHistory = true;
     Row itemLogMoveEmpty;
+    bool open = false;
 };

@@ -153,3 +153,25 @@ TEST(LogMoveController, BlackUndoKeepsTheComputersLineFirst) {
     log.RecoveryRange(2);
     EXPECT_EQ(log.VisibleTexts(), three);
 }
+
+TEST(LogMoveController, ReplayShowsPairsOldestFirstWithoutFiller) {
+    LogMoveController log;
+    log.AddLogMove("");
+    log.AddLogMove(Line(1, true));
+    std::vector<UserData::HistoryChessMove> moves(6);
+    for (int i = 1; i < 6; ++i) {
+        auto& m = moves[static_cast<std::size_t>(i)];
+        m.isMyTurn = i % 2 == 1;
+        m.typeChessSource = "P";
+        m.source = {6, 4};  // e2
+        m.target = {4, 4};  // e4
+    }
+    log.Show(moves, 1);
+    EXPECT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.VisibleTexts(),
+              (std::vector<std::string>{Line(1, true), Line(2, false), Line(3, true),
+                                        Line(4, false), Line(5, true)}));
+    // As Black the names are the turned board's.
+    log.Show({moves[0], moves[1]}, 0);
+    EXPECT_EQ(log.VisibleTexts(), std::vector<std::string>{"<color=yellow>1 : P-d7 = d5</color>"});
+}
