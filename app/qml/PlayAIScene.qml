@@ -146,6 +146,7 @@ Item {
         property string moveTime: ""
         property bool showMoveTime: false
         property string eatenButton: ""
+        property bool listAbove: false
         signal buttonPressed(string name)
         width: 512
         height: 96
@@ -195,7 +196,7 @@ Item {
             }
             Item {
                 objectName: panel.eatenButton
-                width: capturedRow.width
+                width: Math.max(capturedRow.width, 160)
                 height: 30
                 Row {
                     id: capturedRow
@@ -227,6 +228,48 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: panel.buttonPressed(panel.eatenButton)
+                }
+            }
+        }
+        // The full list of captured pieces, opened for a few seconds by a press on the row.
+        Rectangle {
+            objectName: panel.eatenButton + "List"
+            visible: panel.info.eatenOpen || false
+            z: 50
+            x: 100
+            y: panel.listAbove ? -height + 4 : panel.height - 4
+            width: eatenList.width + 20
+            height: 50
+            radius: 12
+            color: Theme.panelTop
+            border.color: Theme.gold
+            border.width: 2
+            Row {
+                id: eatenList
+                anchors.centerIn: parent
+                spacing: 10
+                Repeater {
+                    model: panel.info.captured || []
+                    delegate: Row {
+                        id: listItem
+                        required property var modelData
+                        spacing: 2
+                        Image {
+                            width: 26
+                            height: 32
+                            source: listItem.modelData.sprite
+                            sourceSize.height: 64
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: listItem.modelData.count
+                            color: Theme.text
+                            font.family: Theme.font
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                    }
                 }
             }
         }
@@ -564,6 +607,7 @@ Item {
         moveTime: scene.st("txtMoveTime1", "")
         showMoveTime: scene.st("showMoveTimes", false)
         eatenButton: "eatenPlayer"
+        listAbove: true
         onButtonPressed: (name) => scene.press(name)
     }
 
