@@ -88,6 +88,9 @@ GameAIManager::GameAIManager(IMatchBoard& boardController, IMatchEngine& engineA
                              MatchServices matchServices, std::uint32_t seed)
     : board(boardController), engine(engineAdapter), services(std::move(matchServices)), rng(seed) {
     const auto& data = Player();
+    // Only a win is doubled: doubling a loss would take the rating change twice.
+    drawPanel.hasVideoButton = false;
+    losePanel.hasVideoButton = false;
     backgroundImage = Commons::GetSpriteSkinBackground(data.background);
     boardImage = Commons::GetSpriteSkinBoard(data.board);
     InitTimeForgameMode();

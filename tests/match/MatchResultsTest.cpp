@@ -131,6 +131,15 @@ TEST_F(ResultFixture, DoublingTheRewardAfterAVideo) {
     EXPECT_TRUE(match->winPanel.disableX2Button);
     Frames(1.5);
     EXPECT_FALSE(match->winPanel.disableX2Button);
+
+    // A loss has nothing to double.
+    StartAs(WHITE);
+    rec.rewardedReady = true;
+    Finish(LOSE);
+    const int eloAfterLoss = Player().elo;
+    EXPECT_FALSE(match->losePanel.btVideoAdsVisible);
+    match->OnClickX2Reward();
+    EXPECT_EQ(Player().elo, eloAfterLoss);
 }
 
 TEST_F(ResultFixture, RatePromptOpensTwoSecondsAfterTheThirdWinOnly) {
