@@ -14,6 +14,7 @@
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
 #include "data/StaticData.h"
+#include "match/PlayAIScene.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Routine.h"
@@ -239,41 +240,6 @@ void HistoryView::back() {
     RecordAndLoad(scenes_, "UI");
 }
 
-// ---- game scene stand-in --------------------------------------------------------------------
-
-int PlayPlaceholderView::level() const {
-    return std::clamp(StaticData::idLevelCOM, 1, 12);
-}
-QString PlayPlaceholderView::comTitle() const {
-    return QStringLiteral("COMP LEVEL %1").arg(level());
-}
-QString PlayPlaceholderView::comElo() const {
-    return QStringLiteral("Elo %1").arg(StaticData::indexStreng);
-}
-int PlayPlaceholderView::mode() const {
-    return StaticData::gameMode;
-}
-QString PlayPlaceholderView::modeTitle() const {
-    return ModeTitle(StaticData::gameMode) + QStringLiteral(" game");
-}
-QString PlayPlaceholderView::playerName() const {
-    return Record() ? QString::fromStdString(Record()->displayName) : QStringLiteral("Player");
-}
-int PlayPlaceholderView::background() const {
-    return Record() ? Record()->background : 0;
-}
-int PlayPlaceholderView::board() const {
-    return Record() ? Record()->board : 0;
-}
-int PlayPlaceholderView::pieceSet() const {
-    return Record() ? Record()->chess : 0;
-}
-
-void PlayPlaceholderView::back() {
-    Sound::PlaySfx("sfx_click");
-    RecordAndLoad(scenes_, "UI");
-}
-
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
@@ -309,15 +275,23 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     return view;
 }
 
-QObject* BuildPlayPlaceholderScene(Platform::SceneContext& scene, AppShell& shell) {
-    (void)scene;
-    auto* view = new PlayPlaceholderView(shell.scenes());
-    const bool fast = StaticData::gameMode == QUICK || StaticData::gameMode == BLIZT;
-    Sound::PlayBgm(fast ? "chessoffline_bgm_quick1_10" : "chessoffline_bgm_basic1_10");
+QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
+    MatchServices services = DefaultMatchServices(shell.scenes());
+    services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
+    services.playBgm = [](const std::string& name, bool) { Sound::PlayBgm(name); };
+    services.loadScene = [&shell](const std::string& name) {
+        if (GameController::Instance) GameController::Instance->ChangeScene(name);
+        shell.scenes().LoadScene(name);
+    };
+    services.activatePreloadedScene = [activate = services.activatePreloadedScene] {
+        if (GameController::Instance) GameController::Instance->ChangeScene("UI");
+        activate();
+    };
+    PlayAISceneView* view = BuildPlayAIScene(scene, std::move(services));
     if (GameController::Instance) {
-        QPointer<PlayPlaceholderView> guard(view);
+        QPointer<PlayAISceneView> guard(view);
         GameController::Instance->SetBackHandler("PlayAIScene", [guard] {
-            if (guard) guard->back();
+            if (guard) guard->press("back");
         });
     }
     return view;

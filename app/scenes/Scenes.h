@@ -124,35 +124,6 @@ private:
     Platform::SceneManager& scenes_;
 };
 
-// Stand-in for the game scene: shows the chosen mode, level and skins.
-class PlayPlaceholderView : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int level READ level CONSTANT)
-    Q_PROPERTY(QString comTitle READ comTitle CONSTANT)
-    Q_PROPERTY(QString comElo READ comElo CONSTANT)
-    Q_PROPERTY(int mode READ mode CONSTANT)
-    Q_PROPERTY(QString modeTitle READ modeTitle CONSTANT)
-    Q_PROPERTY(QString playerName READ playerName CONSTANT)
-    Q_PROPERTY(int background READ background CONSTANT)
-    Q_PROPERTY(int board READ board CONSTANT)
-    Q_PROPERTY(int pieceSet READ pieceSet CONSTANT)
-public:
-    explicit PlayPlaceholderView(Platform::SceneManager& scenes) : scenes_(scenes) {}
-    int level() const;
-    QString comTitle() const;
-    QString comElo() const;
-    int mode() const;
-    QString modeTitle() const;
-    QString playerName() const;
-    int background() const;
-    int board() const;
-    int pieceSet() const;
-    Q_INVOKABLE void back();
-
-private:
-    Platform::SceneManager& scenes_;
-};
-
 // Title shown for a time mode ("Basic", "Quick", "Unlimited", "Blitz"; empty for the others).
 QString ModeTitle(int mode);
 // A computer strength drawn uniformly from the Elo band of level 1..12 (lower bound inclusive,
@@ -162,6 +133,6 @@ int DrawComputerElo(int level);
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell);
 QObject* BuildLoginScene(Platform::SceneContext& scene, AppShell& shell);
 QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell);
-QObject* BuildPlayPlaceholderScene(Platform::SceneContext& scene, AppShell& shell);
+QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell);
 QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell);
 QObject* BuildLoadingScene(Platform::SceneContext& scene, AppShell& shell);
