@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "board/ChessCommon.h"
 #include "data/Commons.h"
 #include "data/StaticData.h"
 #include "match/DrawRules.h"
@@ -420,7 +421,7 @@ void GameAIManager::OnPlayerMove(int from, int to, int enPassantPos, int promote
     PieceType type = PAWN;
     PieceColor color = WHITE;
     std::string letter;
-    if (board.PieceAt(from, type, color)) letter = MatchRules::GetPieceChar(type);
+    if (board.PieceAt(from, type, color)) letter = ChessCommon::GetPieceChar(type);
 
     board.OpponentMove(from, to);
     if (promoteTo != 0) board.PromotePiece(to, Player().chess, static_cast<PieceType>(promoteTo));

@@ -101,25 +101,6 @@ std::string ConvertToFenStockfish(std::string_view boardText) {
     return out + " b KQkq - 0 1";
 }
 
-std::string GetPieceChar(int type) {
-    switch (type) {
-        case PAWN:
-            return "P";
-        case BISHOP:
-            return "B";
-        case KNIGHT:
-            return "N";
-        case ROCK:
-            return "R";
-        case QUEEN:
-            return "Q";
-        case KING:
-            return "K";
-        default:
-            return "";
-    }
-}
-
 int EnginePromotionCode(int type, PieceColor color) {
     int code = 0;
     switch (type) {

@@ -48,8 +48,6 @@ std::string FormatMatchTime(double epochMilliseconds);
 // Rules-board text to FEN with Black to move (the position after the computer's first move).
 std::string ConvertToFenStockfish(std::string_view boardText);
 
-// Piece letter of the log and history ("P", "B", "N", "R", "Q", "K"; empty otherwise).
-std::string GetPieceChar(int type);
 // Engine piece code of a promotion piece in the given colour; 0 for PAWN, KING or others.
 int EnginePromotionCode(int type, PieceColor color);
 // PieceType code for a promotion letter (b, n, r, q in either case); 0 otherwise.

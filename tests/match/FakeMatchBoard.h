@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/ChessCommon.h"
 #include "match/MatchRules.h"
 #include "match/ports/MatchBoard.h"
 #include "match/ports/MatchEngine.h"
@@ -211,7 +212,7 @@ public:
         const int toIdx = MatchRules::BoardIndexOfSquare(text.substr(3, 2));
         const int from = CellOfBoardIndex(fromIdx), to = CellOfBoardIndex(toIdx);
         const Piece moving = *cells[static_cast<std::size_t>(from)];
-        const std::string letter = MatchRules::GetPieceChar(moving.type);
+        const std::string letter = ChessCommon::GetPieceChar(moving.type);
         if (++countMyMove > 4) {
             countMyMove = 0;
             if (cb.setCountUndo) cb.setCountUndo(1);
