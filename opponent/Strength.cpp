@@ -44,8 +44,8 @@ constexpr Calibration CALIBRATION[] = {
     {979, 800},
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1480},
-    {1550, 1729},
-    {1850, 1992},
+    {1550, 1883},
+    {1850, 2084},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
