@@ -132,18 +132,7 @@ void GameAIManager::Start() {
     infoPlayer1.SetInfoPlayer(data.displayName, eloPlayer);
     infoPlayer2.SetInfoPlayer(levelName, eloCom);
 
-    historyMatch = UserData::HistoryMatch{};
-    historyMatch.comLevel = levelName;
-    historyMatch.strNameCom = levelName;
-    historyMatch.levelOfCom = StaticData::idLevelCOM;
-    historyMatch.board = data.board;
-    historyMatch.background = data.background;
-    historyMatch.curPieceStyle = data.chess;
-    historyMatch.strEloCom = eloCom;
-    historyMatch.strEloPlayer = eloPlayer;
-    historyMatch.gameMode = StaticData::gameMode;
-    historyMatch.strNamePlayer = data.displayName;
-    historyMatch.time = MatchRules::FormatMatchTime(NowMilliseconds());
+    NewHistoryMatch();
 
     SetCountUndo(0);
     GameStart();
@@ -154,6 +143,23 @@ void GameAIManager::Start() {
         "Avatar/Com/" + std::to_string(std::clamp(StaticData::idLevelCOM, 1, 12));
     SetModeGameForHistory();
     services.sendEvent("scene_name", {{"scene_name", "Gameplay"}});
+}
+
+void GameAIManager::NewHistoryMatch() {
+    const auto& data = Player();
+    const std::string levelName(MatchRules::LevelName(StaticData::idLevelCOM));
+    historyMatch = UserData::HistoryMatch{};
+    historyMatch.comLevel = levelName;
+    historyMatch.strNameCom = levelName;
+    historyMatch.levelOfCom = StaticData::idLevelCOM;
+    historyMatch.board = data.board;
+    historyMatch.background = data.background;
+    historyMatch.curPieceStyle = data.chess;
+    historyMatch.strEloCom = infoPlayer2.txtElo;
+    historyMatch.strEloPlayer = infoPlayer1.txtElo;
+    historyMatch.gameMode = StaticData::gameMode;
+    historyMatch.strNamePlayer = data.displayName;
+    historyMatch.time = MatchRules::FormatMatchTime(NowMilliseconds());
 }
 
 void GameAIManager::GameStart() {
@@ -1292,4 +1298,70 @@ void GameAIManager::OnClickRetry() {
     services.playSfx("sfx_click");
     services.sendEvent("ActionAfterFinish", {{"Action", "Replay"}});
     services.loadScene("PlayAIScene");
+}
+
+void GameAIManager::OnClickReconnect() {
+    services.playSfx("sfx_click");
+    services.loadScene("Loading");
+}
+
+void GameAIManager::BtnQuitClick() {
+    if (!StaticData::userData) {
+        services.quitApplication();
+        return;
+    }
+    // The main menu is the scene "UI"; no scene carries the configured main-scene name.
+    StaticData::statusUI = StatusUI::MainUI;
+    services.loadScene("UI");
+}
+
+void GameAIManager::BtnStartClick() {
+    // A running game is left only by surrender, so a restart cannot dodge a loss.
+    if (!resultStarted) return;
+    ResetForNewGame();
+    // The panels show the rating the finished game left.
+    infoPlayer1.txtElo = "Elo " + std::to_string(Player().elo);
+    NewHistoryMatch();
+    AddIndexModeLevel(std::string(MatchRules::ModeListName(StaticData::gameMode)));
+    GameStart();
+}
+
+void GameAIManager::ResetForNewGame() {
+    // Pending delays of the old game (its result, the rate check, the list closing) are dropped.
+    timers = MatchTimers{};
+    resultStarted = false;
+    currentGameResult = LOSE;
+    engineFailures = 0;
+    engineFailure.clear();
+    historyUndos.clear();
+    chessMoves.clear();
+    curentMoveIndex = -1;
+    logMove.Clear();
+    for (InformationPlayerInGame* panel : {&infoPlayer1, &infoPlayer2}) {
+        const CapturePieceManager old = panel->capturePiece;
+        panel->capturePiece = CapturePieceManager{};
+        panel->capturePiece.initPiece(old.style, old.color);
+        panel->objChessmanEatenOpen = false;
+    }
+    flights.clear();
+    countUndo = 0;
+    curentNumberUndo = 0;
+    SetCountUndo(0);
+    enableUndoAction = true;
+    getUndoFromAds = getForwardFromAds = false;
+    for (GameResultPanel* panel : {&winPanel, &drawPanel, &losePanel}) panel->open = false;
+    openResultPanel = nullptr;
+    x2Locked = false;
+    popupLevelUp.open = false;
+    popupLevelUp.lightTurning = false;
+    popupConfirm = ConfirmPopup{};
+    popupNotice = NoticePopup{};
+    panelControll = true;
+    kingEffectActive = false;
+    kingEffectCell = -1;
+    isSetDuration = false;
+    oldSecondsRemain = 0;
+    board.ResetSelected();
+    board.SetStatusCheckMate(StatusCheckMate::None);
+    engine.SetOldMove("");
 }

@@ -176,6 +176,12 @@ public:
     void BackMenu();
     void GotoMainMenu();
     void OnClickRetry();
+    // Reload of the stored documents through the scene "Loading".
+    void OnClickReconnect();
+    // Leaves for the main menu, or quits the application when there is no player record.
+    void BtnQuitClick();
+    // A new game on this scene once the current one has ended.
+    void BtnStartClick();
     void HidePopupRate();
     bool IsPopupRateActive() const { return popupRateOpen; }
     void CloseRewardUndo() { popupRewardUndoOpen = false; }
@@ -264,6 +270,8 @@ private:
                              const TarnChess::ChessMove& move, const std::string& fen,
                              const std::string& typeChessSource);
     void ForgetUndone();
+    void NewHistoryMatch();
+    void ResetForNewGame();
     void ShowResultEffect(GameResult result, double timeDelay, int posKing);
     void EndByEngineFailure(const std::string& notice);
     bool DrawByRule() const;

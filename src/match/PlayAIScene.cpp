@@ -11,6 +11,7 @@
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
 #include "match/AutoPlayer.h"
+#include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
@@ -130,6 +131,12 @@ void PlayAISceneView::press(const QString& name) {
         m.OnClickBtnChessmanEaten(true);
     } else if (n == "closeRewardUndo") {
         m.CloseRewardUndo();
+    } else if (n == "reconnect") {
+        m.OnClickReconnect();
+    } else if (n == "quitGame") {
+        m.BtnQuitClick();
+    } else if (n == "start") {
+        m.BtnStartClick();
     }
     Refresh();
 }
@@ -295,6 +302,7 @@ MatchServices DefaultMatchServices(Platform::SceneManager& scenes) {
         }
     };
     s.loadScene = [&scenes](const std::string& scene) { scenes.LoadScene(scene); };
+    s.quitApplication = [] { Platform::Device::Quit(); };
     s.saveUserData = [] { Commons::SaveUserData(); };
     s.reportOnlineTime = [] { Commons::CounterOnlineTime(); };
     // The level screen preselects the level after the one just won.

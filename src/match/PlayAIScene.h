@@ -41,7 +41,7 @@ public:
 
     // Buttons: undo, forward, quit, back, setting, closeSetting, confirmOk, confirmCancel,
     // noticeClose, levelOk, x2, mainMenu, retry, rateLater, eatenPlayer, eatenCom,
-    // closeRewardUndo. Unknown names are ignored.
+    // closeRewardUndo, reconnect, quitGame, start. Unknown names are ignored.
     Q_INVOKABLE void press(const QString& name);
 
     // Rebuilds the state map from the match; emits changed() when it differs.

@@ -250,3 +250,56 @@ TEST_F(ResultFixture, BackKeyClosesPopupsInOrder) {
     EXPECT_NE(std::find(rec.clicks.begin(), rec.clicks.end(), "Gameplay_MainMenuBtn"),
               rec.clicks.end());
 }
+
+TEST_F(ResultFixture, ReconnectAndQuitLeaveTheScene) {
+    StartAs(WHITE);
+    match->OnClickReconnect();
+    EXPECT_EQ(rec.count("sfx_click"), 1);
+    match->BtnQuitClick();
+    EXPECT_EQ(rec.loaded, (std::vector<std::string>{"Loading", "UI"}));
+    EXPECT_EQ(StaticData::statusUI, StatusUI::MainUI);
+    EXPECT_EQ(rec.quits, 0);
+
+    StaticData::userData.reset();
+    match->BtnQuitClick();
+    EXPECT_EQ(rec.quits, 1);
+    EXPECT_EQ(rec.loaded.size(), 2u);
+}
+
+TEST_F(ResultFixture, StartAfterAFinishedGameBeginsAFreshOne) {
+    StartAs(WHITE);
+    match->BtnStartClick();  // a running game is not restarted
+    EXPECT_EQ(engine.starts.size(), 1u);
+
+    board.Play("e2-e4");
+    match->DoAIMove("d7-d5", 0);
+    board.Play("e4-d5");  // the player takes a pawn
+    match->OnClickQuitScene();
+    match->ConfirmOk();
+    Frames(0.25);
+    ASSERT_TRUE(match->losePanel.open);
+    const int eloAfter = Player().elo;
+    const int gamesCounted = Player().statistic.basic_level1;
+
+    match->BtnStartClick();
+    EXPECT_FALSE(match->GameEnded());
+    EXPECT_FALSE(match->losePanel.open);
+    EXPECT_TRUE(match->panelControll);
+    EXPECT_EQ(board.GetGameState(), BoardGameState::PLAYING);
+    EXPECT_EQ(engine.starts.size(), 2u);
+    EXPECT_EQ(match->infoPlayer1.txtElo, "Elo " + std::to_string(eloAfter));
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "0");
+    EXPECT_EQ(Player().statistic.basic_level1, gamesCounted + 1);
+    EXPECT_EQ(match->countUndo, 0);
+    EXPECT_DOUBLE_EQ(match->myTimes, match->gameTimes);
+    // Only the new game's records: its start position, plus the computer's opening as Black.
+    const std::size_t expected = match->AIColor == BLACK ? 1u : 2u;
+    EXPECT_EQ(match->historyUndos.size(), expected);
+    EXPECT_EQ(match->chessMoves.size(), expected);
+    EXPECT_EQ(match->historyMatch.historyBoards.size(), expected);
+    EXPECT_EQ(match->curentMoveIndex, static_cast<int>(expected) - 1);
+    // The old game's pending result does not fire into the new one.
+    Frames(5.0);
+    EXPECT_FALSE(match->GameEnded());
+    EXPECT_EQ(Player().history.basic.size(), 1u);
+}

@@ -42,6 +42,8 @@ struct Recorded {
     std::vector<std::string> events;
     std::vector<std::string> clicks;
     std::vector<std::string> preloaded;
+    std::vector<std::string> loaded;
+    int quits = 0;
     int saves = 0;
     int levelUps = 0;
     bool rewardedReady = false;
@@ -61,6 +63,8 @@ inline MatchServices RecordingServices(Recorded& r) {
     };
     s.sendClick = [&r](const std::string& n) { r.clicks.push_back(n); };
     s.preloadScene = [&r](const std::string& n) { r.preloaded.push_back(n); };
+    s.loadScene = [&r](const std::string& n) { r.loaded.push_back(n); };
+    s.quitApplication = [&r] { ++r.quits; };
     s.saveUserData = [&r] { ++r.saves; };
     s.levelUp = [&r] { ++r.levelUps; };
     s.isRewardedReady = [&r] { return r.rewardedReady; };

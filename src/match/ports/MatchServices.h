@@ -36,6 +36,8 @@ struct MatchServices {
     std::function<void(const std::string& scene)> preloadScene = [](const std::string&) {};
     std::function<void()> activatePreloadedScene = [] {};
     std::function<void(const std::string& scene)> loadScene = [](const std::string&) {};
+    // Ends the application.
+    std::function<void()> quitApplication = [] {};
 
     // Persist the player record (the in-memory record is already changed).
     std::function<void()> saveUserData = [] {};
