@@ -937,11 +937,17 @@ void GameAIManager::OnClickBtnChessmanEaten(bool computerPanel) {
     if (panel.objChessmanEatenOpen) return;
     services.playSfx("sfx_click");
     panel.objChessmanEatenOpen = true;
-    timers.After(panel.timeHideChessmanEaten, [&panel] { panel.objChessmanEatenOpen = false; });
+    // A close left over from an earlier opening must not cut this one short.
+    const int opening = ++panel.eatenOpening;
+    timers.After(panel.timeHideChessmanEaten, [&panel, opening] {
+        if (panel.eatenOpening == opening) panel.objChessmanEatenOpen = false;
+    });
 }
 
 void GameAIManager::HideChessmanEaten(bool computerPanel) {
-    (computerPanel ? infoPlayer2 : infoPlayer1).objChessmanEatenOpen = false;
+    InformationPlayerInGame& panel = computerPanel ? infoPlayer2 : infoPlayer1;
+    panel.objChessmanEatenOpen = false;
+    ++panel.eatenOpening;
 }
 
 void GameAIManager::OnApplicationPause(bool pauseStatus) {

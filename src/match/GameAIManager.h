@@ -73,6 +73,7 @@ struct InformationPlayerInGame {
     std::string imgAvatar;
     bool objChessmanEatenOpen = false;
     double timeHideChessmanEaten = 3.0;
+    int eatenOpening = 0;  // which opening of the list the pending close belongs to
     PieceColor ownColor = WHITE;
     CapturePieceManager capturePiece;
     void SetInfoPlayer(const std::string& namePlayer, const std::string& elo) {

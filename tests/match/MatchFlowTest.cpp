@@ -536,3 +536,30 @@ TEST_F(MatchFixture, AMoveTheRulesBoardRefusesPutsTheBoardBackInStep) {
     EXPECT_EQ(board.validMoves.size(), 20u);
     EXPECT_EQ(board.initCalls, 3) << "the pieces are laid out again from the rules board";
 }
+
+// ---------------------------------------------------------------- player panels
+
+TEST_F(MatchFixture, CapturedPieceFliesThenTheListOpensForItsFullTime) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    match->DoAIMove("d7-d5", 0);
+    board.Play("e4-d5");
+    EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
+    ASSERT_EQ(match->flights.size(), 1u);
+    EXPECT_FALSE(match->flights[0].toComputerPanel);
+    Frames(1.25);
+    EXPECT_EQ(match->flights.size(), 1u);
+    Frames(0.25);
+    EXPECT_TRUE(match->flights.empty()) << "the copy is gone after 1.5 s";
+
+    match->OnClickBtnChessmanEaten(false);
+    EXPECT_TRUE(match->infoPlayer1.objChessmanEatenOpen);
+    Frames(1.0);
+    match->HideChessmanEaten(false);
+    EXPECT_FALSE(match->infoPlayer1.objChessmanEatenOpen);
+    match->OnClickBtnChessmanEaten(false);
+    Frames(2.5);  // the first opening's close is due now; the second one stays open
+    EXPECT_TRUE(match->infoPlayer1.objChessmanEatenOpen);
+    Frames(0.5);
+    EXPECT_FALSE(match->infoPlayer1.objChessmanEatenOpen);
+}
