@@ -239,3 +239,40 @@ TEST_F(SceneFixture, AnEngineThatCannotStartEndsTheGame) {
     EXPECT_EQ(view->state().value("engineFailure").toString(),
               QString(GameAINewComputer::kEngineFailedMessage));
 }
+
+// "Start" after a finished game: the real board and a fresh engine play a new game on the same
+// scene, recorded from its own start.
+TEST_F(SceneFixture, StartAgainAfterAGamePlaysAFreshGame) {
+    Script script(std::string(kHandshake) + "go => bestmove e7e5\n");
+    // A seed whose first two colour draws both give the player White.
+    std::uint32_t seed = 1;
+    for (;; ++seed) {
+        std::mt19937 rng(seed);
+        const int first = std::uniform_int_distribution<int>(0, 1)(rng);
+        if (first == 1 && std::uniform_int_distribution<int>(0, 1)(rng) == 1) break;
+    }
+    Platform::SceneContext scene(loop, "PlayAIScene");
+    view = BuildPlayAIScene(scene, MatchServices{}, seed);
+    Frame();
+    manager = GameAIManager::instance;
+    board = ChessManager::instance;
+    ASSERT_NE(manager, nullptr);
+    Tap(12, 28);
+    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
+    view->press("quit");
+    view->press("confirmOk");
+    ASSERT_TRUE(PumpUntil([&] { return manager->losePanel.open; }));
+
+    view->press("start");
+    EXPECT_FALSE(manager->GameEnded());
+    EXPECT_EQ(view->state().value("result").toString(), "");
+    ASSERT_EQ(manager->AIColor, BLACK);
+    EXPECT_EQ(manager->chessMoves.size(), 1u);
+    EXPECT_TRUE(board->IsMyTurn());
+    Tap(12, 28);
+    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
+    EXPECT_EQ(manager->chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
+    EXPECT_EQ(manager->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    EXPECT_TRUE(board->IsMyTurn());
+    EXPECT_FALSE(manager->GameEnded());
+}
