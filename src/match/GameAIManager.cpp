@@ -412,6 +412,11 @@ void GameAIManager::CallAIMoveAndCastling(int from, int to, int enPassantPos, in
             AddHistoryAfterMove(after, from, to, move, engine.GetFen(), "K");
             board.SetMyTurn(true);
             RefreshValidMoves();
+            // The record lands only now, so the fifty-move count is checked here.
+            if (!resultStarted && DrawByRule()) {
+                currentGameResult = DRAW;
+                ShowResultEffect(DRAW, 2.0, -1);
+            }
         });
         return;
     }

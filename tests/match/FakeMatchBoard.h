@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,8 +128,21 @@ public:
         } else {
             Place(56, to + 1);
         }
+        if (!action) return;
+        // The real board runs the action when its castling animation ends.
+        if (deferCastling) {
+            pendingCastling = std::move(action);
+        } else {
+            action();
+        }
+    }
+    void FinishCastling() {
+        auto action = std::move(pendingCastling);
+        pendingCastling = {};
         if (action) action();
     }
+    bool deferCastling = false;
+    std::function<void()> pendingCastling;
 
     // The rules board of the cells, for attack tests.
     TarnChess::BoardPtr RulesBoard() const {

@@ -311,6 +311,23 @@ TEST_F(MatchFixture, FiftyMovesWithoutPawnMoveOrCaptureIsADraw) {
     }
 }
 
+TEST_F(MatchFixture, FiftyMovesCompletedByTheComputersCastlingIsADraw) {
+    StartAs(WHITE);
+    board.deferCastling = true;
+    GameAIManagerTestAccess::SetPosition(*match, board,
+                                         Position({"    k  r", "        ", "        ", "        ",
+                                                   "        ", "        ", "        ", "R   K  R"},
+                                                  false, true));
+    GameAIManagerTestAccess::SetHalfMoveClock(*match, 98);
+    board.Play("a1-b1");
+    ASSERT_FALSE(match->GameEnded());
+    match->DoAIMove("e8-g8", 0);
+    EXPECT_FALSE(match->GameEnded()) << "the castling is still on its way";
+    board.FinishCastling();
+    EXPECT_TRUE(match->GameEnded());
+    EXPECT_EQ(match->currentGameResult, DRAW);
+}
+
 TEST_F(MatchFixture, ComputerAnswerAfterADrawIsDropped) {
     StartAs(WHITE);
     GameAIManagerTestAccess::SetPosition(*match, board,
