@@ -14,6 +14,9 @@ Item {
     readonly property var s: scene.member("s", ({}))
     readonly property var boardModel: scene.member("board", null)
     readonly property real boardSide: 520
+    // The layout is drawn for the design canvas; a wider or taller window centres it.
+    readonly property real stageX: (width - Theme.designWidth) / 2
+    readonly property real stageY: Math.max(0, (height - Theme.designHeight) / 2)
 
     function st(key, fallback) {
         return (s && s[key] !== undefined) ? s[key] : fallback;
@@ -69,8 +72,8 @@ Item {
         faceDeep: Theme.redDeep
         width: 56
         height: 58
-        x: 14
-        y: 10
+        x: scene.stageX + 14
+        y: scene.stageY + 10
         enabled: !scene.st("gameOver", false)
         onClicked: scene.press("quit")
     }
@@ -86,7 +89,7 @@ Item {
     Text {
         id: modeTitle
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 20
+        y: scene.stageY + 20
         text: scene.st("modeTitle", "")
         color: Theme.gold
         font.family: Theme.font
@@ -103,8 +106,8 @@ Item {
         faceDeep: Theme.blueDeep
         width: 56
         height: 58
-        x: parent.width - width - 14
-        y: 10
+        x: scene.stageX + Theme.designWidth - width - 14
+        y: scene.stageY + 10
         onClicked: scene.press("setting")
     }
 
@@ -309,8 +312,8 @@ Item {
     PlayerPanel {
         id: computerPanel
         objectName: "computerPanel"
-        x: 14
-        y: 78
+        x: scene.stageX + 14
+        y: scene.stageY + 78
         info: scene.st("computer", ({}))
         ringState: scene.st("ringCom", ({}))
         active: !scene.st("playerTurn", true)
@@ -326,7 +329,7 @@ Item {
         id: boardArea
         objectName: "board"
         x: (parent.width - scene.boardSide) / 2
-        y: 182
+        y: scene.stageY + 182
         width: scene.boardSide
         height: scene.boardSide
 
@@ -598,8 +601,8 @@ Item {
     PlayerPanel {
         id: playerPanel
         objectName: "playerPanel"
-        x: 14
-        y: 714
+        x: scene.stageX + 14
+        y: scene.stageY + 714
         info: scene.st("player", ({}))
         ringState: scene.st("ringPlayer", ({}))
         active: scene.st("playerTurn", true)
@@ -614,8 +617,8 @@ Item {
     // ---- Move log and controls ----------------------------------------------------------
     PwPanel {
         id: logPanel
-        x: 14
-        y: 818
+        x: scene.stageX + 14
+        y: scene.stageY + 818
         width: 340
         height: 128
         Flickable {
@@ -645,8 +648,8 @@ Item {
         }
     }
     Row {
-        x: 366
-        y: 836
+        x: scene.stageX + 366
+        y: scene.stageY + 836
         spacing: 12
         visible: scene.st("panelControll", true)
         PwButton {
@@ -714,6 +717,8 @@ Item {
         property string kind: ""
         property var panel: ({})
         property string notice: ""
+        // Hidden under the level popup, whose rays would show the panel's text through.
+        property bool covered: false
         signal buttonPressed(string name)
         anchors.fill: parent
         visible: kind !== ""
@@ -725,6 +730,7 @@ Item {
             MouseArea { anchors.fill: parent }
         }
         PwPanel {
+            visible: !result.covered
             width: 460
             height: 470
             anchors.centerIn: parent
@@ -834,6 +840,7 @@ Item {
         kind: scene.st("result", "")
         panel: scene.st("resultPanel", ({}))
         notice: scene.st("engineFailure", "")
+        covered: levelPopup.visible
         onButtonPressed: (name) => scene.press(name)
     }
 
