@@ -930,16 +930,9 @@ Item {
         message: scene.st("confirm", ({})).content || ""
         shown: scene.st("confirm", ({})).open || false
         onAccepted: scene.press("confirmOk")
-        PwButton {
-            objectName: "btnConfirmCancel"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Cancel"
-            face: Theme.blue
-            faceDeep: Theme.blueDeep
-            width: 180
-            height: 56
-            onClicked: scene.press("confirmCancel")
-        }
+        cancelText: "Cancel"
+        cancelName: "btnConfirmCancel"
+        onCancelled: scene.press("confirmCancel")
     }
 
     PwPopup {

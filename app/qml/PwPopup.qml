@@ -1,6 +1,7 @@
 import QtQuick
 
-// A modal popup: dimmed screen, a card with a ribbon title, text and an OK button.
+// A modal popup: dimmed screen, a card with a ribbon title, text and an OK button, with a
+// Cancel button beside it when cancelText is set.
 Item {
     id: popup
 
@@ -8,8 +9,11 @@ Item {
     property string message: ""
     property string okText: "OK"
     property bool shown: false
+    property string cancelText: ""
+    property string cancelName: popup.objectName + "Cancel"
     default property alias content: body.data
     signal accepted
+    signal cancelled
 
     anchors.fill: parent
     visible: opacity > 0
@@ -78,15 +82,28 @@ Item {
             }
         }
 
-        PwButton {
-            objectName: popup.objectName + "Ok"
-            text: popup.okText
-            width: 180
-            height: 60
+        Row {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 18
-            onClicked: popup.accepted()
+            spacing: 20
+            PwButton {
+                objectName: popup.cancelName
+                visible: popup.cancelText !== ""
+                text: popup.cancelText
+                face: Theme.blue
+                faceDeep: Theme.blueDeep
+                width: 180
+                height: 60
+                onClicked: popup.cancelled()
+            }
+            PwButton {
+                objectName: popup.objectName + "Ok"
+                text: popup.okText
+                width: 180
+                height: 60
+                onClicked: popup.accepted()
+            }
         }
     }
 }

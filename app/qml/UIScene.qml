@@ -125,15 +125,7 @@ Item {
         okText: "Quit"
         shown: menu.view ? menu.view.quitShown : false
         onAccepted: menu.view.quitGame()
-        PwButton {
-            objectName: "popQuitGameCancel"
-            text: "Cancel"
-            face: Theme.blue
-            faceDeep: Theme.blueDeep
-            width: 180
-            height: 60
-            anchors.horizontalCenter: parent.horizontalCenter
-            onClicked: menu.view.cancelQuit()
-        }
+        cancelText: "Cancel"
+        onCancelled: menu.view.cancelQuit()
     }
 }
