@@ -1327,8 +1327,8 @@ void GameAIManager::BtnQuitClick() {
 }
 
 void GameAIManager::BtnStartClick() {
-    // A running game is left only by surrender, so a restart cannot dodge a loss.
-    if (!resultStarted) return;
+    // Only once the old game is filed and its panel shown: a restart cannot dodge a loss.
+    if (!openResultPanel) return;
     ResetForNewGame();
     // The panels show the rating the finished game left.
     infoPlayer1.txtElo = "Elo " + std::to_string(Player().elo);
@@ -1338,8 +1338,7 @@ void GameAIManager::BtnStartClick() {
 }
 
 void GameAIManager::ResetForNewGame() {
-    // Pending delays of the old game (its result, the rate check, the list closing) are dropped.
-    timers = MatchTimers{};
+    // Pending delays (the rate check after the filed game, a list closing) still run.
     resultStarted = false;
     currentGameResult = LOSE;
     engineFailures = 0;

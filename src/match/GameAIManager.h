@@ -181,7 +181,7 @@ public:
     void OnClickReconnect();
     // Leaves for the main menu, or quits the application when there is no player record.
     void BtnQuitClick();
-    // A new game on this scene once the current one has ended.
+    // A new game on this scene once the current one's result is shown.
     void BtnStartClick();
     void HidePopupRate();
     bool IsPopupRateActive() const { return popupRateOpen; }

@@ -276,6 +276,8 @@ TEST_F(ResultFixture, StartAfterAFinishedGameBeginsAFreshOne) {
     board.Play("e4-d5");  // the player takes a pawn
     match->OnClickQuitScene();
     match->ConfirmOk();
+    match->BtnStartClick();  // the loss is not filed yet: no restart
+    EXPECT_TRUE(match->GameEnded());
     Frames(0.25);
     ASSERT_TRUE(match->losePanel.open);
     const int eloAfter = Player().elo;
@@ -298,8 +300,8 @@ TEST_F(ResultFixture, StartAfterAFinishedGameBeginsAFreshOne) {
     EXPECT_EQ(match->chessMoves.size(), expected);
     EXPECT_EQ(match->historyMatch.historyBoards.size(), expected);
     EXPECT_EQ(match->curentMoveIndex, static_cast<int>(expected) - 1);
-    // The old game's pending result does not fire into the new one.
     Frames(5.0);
     EXPECT_FALSE(match->GameEnded());
     EXPECT_EQ(Player().history.basic.size(), 1u);
+    EXPECT_EQ(Player().history.basic[0].historyBoards.size(), 4u) << "the old game as filed";
 }
