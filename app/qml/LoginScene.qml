@@ -87,7 +87,8 @@ Item {
         source: "image://pawnwick/Skin/BoardPreview/img_BoardB1"
         sourceSize.width: 512
         sourceSize.height: 512
-        width: parent.width * 0.6
+        // Sized to the design width, so a landscape window keeps it clear of the button.
+        width: Math.min(parent.width, Theme.designWidth) * 0.6
         height: width
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height * 0.44
@@ -99,7 +100,7 @@ Item {
         text: "PLAY NOW"
         icon: "Icon/Play"
         fontSize: 30
-        width: parent.width * 0.66
+        width: Math.min(parent.width, Theme.designWidth) * 0.66
         height: 92
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height * 0.8

@@ -29,7 +29,7 @@ Item {
 
     PwPanel {
         id: card
-        width: parent.width * 0.84
+        width: Math.min(parent.width, Theme.designWidth) * 0.84
         height: column.y + column.height + 24 + 60 + 18
         anchors.centerIn: parent
         scale: popup.shown ? 1.0 : 0.85

@@ -60,7 +60,7 @@ Item {
 
     Rectangle {
         id: bar
-        width: parent.width * 0.7
+        width: Math.min(parent.width, Theme.designWidth) * 0.7
         height: 22
         radius: 11
         anchors.horizontalCenter: parent.horizontalCenter

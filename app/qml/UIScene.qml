@@ -76,7 +76,7 @@ Item {
         text: "PLAY"
         icon: "Icon/Play"
         fontSize: 34
-        width: parent.width * 0.7
+        width: Math.min(parent.width, Theme.designWidth) * 0.7
         height: 96
         anchors.horizontalCenter: parent.horizontalCenter
         y: 490
