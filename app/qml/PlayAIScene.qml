@@ -756,10 +756,13 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: 210
-                width: parent.width - 40
+                y: 208
+                width: parent.width - 32
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
+                // Two lines at most, so a long notice stays clear of the rewards row.
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 visible: text !== ""
                 text: result.notice
                 color: Theme.textDim
@@ -768,7 +771,7 @@ Item {
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: 248
+                y: 254
                 spacing: 40
                 Row {
                     spacing: 8
