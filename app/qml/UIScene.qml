@@ -7,6 +7,8 @@ Item {
     objectName: "UIScene"
 
     property var view: Shell.scene
+    // A taller window keeps the bar at the top and the dock at the bottom and centres the rest.
+    readonly property real stageY: Math.max(0, (height - Theme.designHeight) / 2)
 
     Image {
         anchors.fill: parent
@@ -44,7 +46,7 @@ Item {
         id: hero
         width: parent.width
         height: 330
-        y: 130
+        y: menu.stageY + 130
         Image {
             id: heroBoard
             source: "image://pawnwick/Skin/BoardPreview/" + (menu.view ? menu.view.board : 0)
@@ -79,13 +81,13 @@ Item {
         width: Math.min(parent.width, Theme.designWidth) * 0.7
         height: 96
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 490
+        y: menu.stageY + 490
         onClicked: menu.view.play()
     }
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 608
+        y: menu.stageY + 608
         spacing: 14
         ModeTile { mode: 0; label: "Basic"; selected: menu.view && menu.view.gameMode === 0; onChosen: menu.view.chooseMode(0) }
         ModeTile { mode: 1; label: "Quick"; selected: menu.view && menu.view.gameMode === 1; onChosen: menu.view.chooseMode(1) }
