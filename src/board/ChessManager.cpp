@@ -383,10 +383,11 @@ void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
     if (enPassant) pawnCheckindex = to - 8;
 
     if (piece.type == KING && std::abs(from - to) == 2) {
+        // Deselect first: it restores the king's scale, which the slide then hides.
+        Deselect();
         DoCastlingMove(from, to, false, {}, slide);
         if (callbacks.callCastlingMove) callbacks.callCastlingMove(from, to, letter);
         ClearHightlight();
-        Deselect();
         return;
     }
 

@@ -167,6 +167,9 @@ TEST_F(BoardController, CastlingBothSidesBothColours) {
         EXPECT_EQ(board.myKingPos, CellOf(c.target));
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx_0_0"), sounds.end());
         EXPECT_EQ(board.slides.size(), 2u) << "king and rook slide";
+        // While they slide, only the sliding copies show: the pieces on their new cells wait.
+        EXPECT_DOUBLE_EQ(board.arrCells[CellOf(c.target)].piece->scale, 0.0);
+        EXPECT_DOUBLE_EQ(board.arrCells[CellOf(c.rookTo)].piece->scale, 0.0);
         EXPECT_TRUE(moves.empty()) << "castling is reported through its own callback";
         // The rules board agrees with the screen.
         EXPECT_EQ(rules->PieceColorAt(TarnChess::Coordinate(c.rookTo)),
