@@ -593,34 +593,25 @@ double GameAIManager::GetMoveTimebyGameMode() const {
 void GameAIManager::InitTimeForgameMode() {
     MetaData::TimeGame times;
     if (StaticData::metaData) times = StaticData::metaData->data.gameConfig.timeGame;
+    const auto setUp = [this](const char* music, const auto& clock, const std::string& name) {
+        services.playBgm(music, true);
+        gameTimes = clock.total;
+        moveTime = clock.move;
+        AddIndexModeLevel(name);
+        services.sendEvent("history_" + name, {});
+    };
     switch (StaticData::gameMode) {
         case CLASSIC:
-            services.playBgm("chessoffline_bgm_basic1_10", true);
-            gameTimes = times.basic.total;
-            moveTime = times.basic.move;
-            AddIndexModeLevel("basic");
-            services.sendEvent("history_basic", {});
+            setUp("chessoffline_bgm_basic1_10", times.basic, "basic");
             break;
         case QUICK:
-            services.playBgm("chessoffline_bgm_quick1_10", true);
-            gameTimes = times.quick.total;
-            moveTime = times.quick.move;
-            AddIndexModeLevel("quick");
-            services.sendEvent("history_quick", {});
+            setUp("chessoffline_bgm_quick1_10", times.quick, "quick");
             break;
         case UNLIMITED:
-            services.playBgm("chessoffline_bgm_basic1_10", true);
-            gameTimes = times.unlimited.total;
-            moveTime = times.unlimited.move;
-            AddIndexModeLevel("unlimited");
-            services.sendEvent("history_unlimited", {});
+            setUp("chessoffline_bgm_basic1_10", times.unlimited, "unlimited");
             break;
         case BLIZT:
-            services.playBgm("chessoffline_bgm_quick1_10", true);
-            gameTimes = times.blitz.total;
-            moveTime = times.blitz.move;
-            AddIndexModeLevel("blitz");
-            services.sendEvent("history_blitz", {});
+            setUp("chessoffline_bgm_quick1_10", times.blitz, "blitz");
             break;
         default:
             break;
