@@ -435,7 +435,13 @@ std::optional<Stockfish_Move> TextIO::StringToMove(const Position& pos, std::str
     }
     for (; i < s.size(); ++i) {
         const char c = s[i];
-        if (c >= 'a' && c <= 'h') {
+        const bool last = i == s.size() - 1;
+        // Once the target square is complete, a last 'b' names a bishop ("d2d1b"), not a file.
+        const std::int32_t promo =
+            c == 'b' ? Piece::OfColor(wtm, Piece::WBISHOP) : CharToPiece(wtm, c);
+        if (last && toX >= 0 && toY >= 0 && promo >= 0) {
+            promotion = promo;
+        } else if (c >= 'a' && c <= 'h') {
             if (separator || fromX >= 0)
                 toX = c - 'a';
             else
@@ -448,9 +454,8 @@ std::optional<Stockfish_Move> TextIO::StringToMove(const Position& pos, std::str
         } else if (c == 'x' || c == '-') {
             separator = true;
             if (c == 'x') capture = true;
-        } else if (i == s.size() - 1) {
-            const std::int32_t promo = CharToPiece(wtm, c);
-            if (promo >= 0) promotion = promo;
+        } else if (last && promo >= 0) {
+            promotion = promo;
         }
     }
     if (fromX >= 0 && toX < 0) {

@@ -134,6 +134,9 @@ TEST(NotationTest, StringToMoveForms) {
         {promote, "e8=N", "e7e8n"},
         {promote, "e7e8q", "e7e8q"},
         {promote, "e8", nullptr},  // a promotion needs its piece
+        // After a whole target square, a last 'b' is a bishop, not a file.
+        {promote, "e7e8b", "e7e8b"},
+        {"4k3/8/8/8/8/8/3p4/K7 b - - 0 1", "d2d1b", "d2d1b"},
         {pawnOrBishop, "bxc3", "b2c3"},
         {pawnOrBishop, "Bxc3", "d2c3"},
         {pawnOrBishop, "Bc3", "d2c3"},
