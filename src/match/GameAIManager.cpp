@@ -312,11 +312,19 @@ void GameAIManager::CallbackMove(int from, int to, bool isPromote, PieceType pie
     if (!curentBoard->GetValidMoves().empty()) {
         board.SetStatusCheckMate(StatusCheckMate::None);
         engine.MakeMove(boardFrom, boardTo, MatchRules::EnginePromotionCode(piece, PlayerColor()));
-    } else {
-        const bool computerInCheck =
-            AIColor == WHITE ? curentBoard->IsWhiteInCheck() : curentBoard->IsBlackInCheck();
-        if (computerInCheck) {
-            ShowResultEffect(WIN, 4.0, board.OpKingPos());
+    }
+    EndIfOver(true);
+}
+
+// After either side's move: mate or stalemate of the other side, else a draw by material or rule.
+void GameAIManager::EndIfOver(bool playerMoved) {
+    if (curentBoard->GetValidMoves().empty()) {
+        const bool whiteToMove = playerMoved == (AIColor == WHITE);
+        const bool inCheck =
+            whiteToMove ? curentBoard->IsWhiteInCheck() : curentBoard->IsBlackInCheck();
+        if (inCheck) {
+            ShowResultEffect(playerMoved ? WIN : LOSE, 4.0,
+                             playerMoved ? board.OpKingPos() : board.MyKingPos());
         } else {
             currentGameResult = DRAW;
             ShowResultEffect(DRAW, 2.0, -1);
@@ -370,20 +378,7 @@ void GameAIManager::DoAIMove(const std::string& bestMove, int promoteTo) {
     CallAIMoveAndCastling(Mirror(from), Mirror(to), en < 0 ? Mirror(-1) : Mirror(en), promoteTo,
                           *move);
 
-    if (curentBoard->GetValidMoves().empty()) {
-        const bool playerInCheck =
-            AIColor == WHITE ? curentBoard->IsBlackInCheck() : curentBoard->IsWhiteInCheck();
-        if (playerInCheck) {
-            ShowResultEffect(LOSE, 4.0, board.MyKingPos());
-        } else {
-            currentGameResult = DRAW;
-            ShowResultEffect(DRAW, 2.0, -1);
-        }
-    }
-    if (!resultStarted && (board.CheckDraw() || DrawByRule())) {
-        currentGameResult = DRAW;
-        ShowResultEffect(DRAW, 2.0, -1);
-    }
+    EndIfOver(false);
 }
 
 void GameAIManager::OnEngineFailed(const std::string& message) {

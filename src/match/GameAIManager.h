@@ -193,6 +193,7 @@ public:
     void RevertHistory(int idEndGame);
     bool CheckShowRateUs();
     void CheckLevelUpAfterReceiveReward(int rewardElo, int rewardGold);
+    void EndIfOver(bool playerMoved);
     void AddIndexModeLevel(const std::string& mode);
     void AddIndexWinModeLevel(const std::string& mode);
     void SetModeGameForHistory();
