@@ -73,6 +73,12 @@ int eloFromStrength(int strength) {
     return int(std::lround(midpoint(BANDS[std::size(BANDS) - 1])));
 }
 
+bool strengthCoversElo(int strength, int elo) {
+    for (const Band& b : BANDS)
+        if (b.strength == strength) return elo >= b.minElo && elo <= b.maxElo;
+    return false;
+}
+
 Handicap handicapForElo(int elo, uint64_t seed) {
     Handicap h;
     // Even at the top the budget, not the clock, governs: the game says it has 1 ms.

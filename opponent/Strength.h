@@ -11,6 +11,8 @@ constexpr int MAX_ELO = 2300;
 
 // Elo of a `Strength` value (0..1000), through the midpoints of the level bands.
 int eloFromStrength(int strength);
+// True when `strength` is the step whose Elo band contains `elo`.
+bool strengthCoversElo(int strength, int elo);
 
 // Search handicap for an Elo; `seed` varies the play from game to game.
 Handicap handicapForElo(int elo, uint64_t seed);

@@ -285,7 +285,9 @@ void UciEngine::cmdSetOption(const std::string& args) {
             elo_ = int(v);
         }
     } else if (key == "strength") {
-        if (spin(0, 1000, v)) elo_ = eloFromStrength(int(v));
+        // The game sends the step of its UCI_Elo right after it: a step that merely names the
+        // band the current Elo lies in keeps that finer Elo, so levels sharing a band differ.
+        if (spin(0, 1000, v) && !strengthCoversElo(int(v), elo_)) elo_ = eloFromStrength(int(v));
     } else {
         send("info string unknown option " + name);
     }

@@ -30,6 +30,8 @@ public:
     void waitForSearch();
 
     const Position& position() const { return pos_; }
+    // The Elo that limited-strength play aims at.
+    int limitElo() const { return elo_; }
 
 private:
     void send(const std::string& line);

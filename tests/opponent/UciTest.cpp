@@ -188,6 +188,29 @@ TEST(UciTest, LimitedStrengthIgnoresTheOneMillisecondClock) {
     EXPECT_TRUE(h.saw("out of range"));
 }
 
+TEST(UciTest, StrengthNamingTheBandOfTheEloKeepsTheElo) {
+    struct Case {
+        const char* elo;  // nullptr: no UCI_Elo sent
+        const char* strength;
+        int expected;
+    };
+    const Case cases[] = {
+        {"0", "30", 0},  // levels 1-3 share the band of step 30
+        {"150", "30", 150},
+        {"1200", "300", 1200},
+        {"1200", "45", eloFromStrength(45)},  // a step for another band wins
+        {nullptr, "300", eloFromStrength(300)},
+        {"2500", "-1", MAX_ELO},  // out of range: ignored
+    };
+    for (const Case& c : cases) {
+        UciHarness h;
+        h.send("setoption name uci_limitstrength value true");
+        if (c.elo) h.send(std::string("setoption name uci_elo value ") + c.elo);
+        h.send(std::string("setoption name strength value ") + c.strength);
+        EXPECT_EQ(h.engine().limitElo(), c.expected) << (c.elo ? c.elo : "-") << " " << c.strength;
+    }
+}
+
 TEST(UciTest, PerftPrintsEachRootMoveAndTheTotal) {
     UciHarness h;
     h.send("position startpos");
