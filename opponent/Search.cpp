@@ -72,6 +72,17 @@ int TranspositionTable::hashfull() const {
 
 namespace {
 
+// Brings the best-scored of the moves from `i` on to place `i` (lazy selection sort: most
+// nodes cut off after the first few moves) and returns it.
+Move pickBest(MoveList& list, int* scores, int i) {
+    int best = i;
+    for (int j = i + 1; j < list.size(); ++j)
+        if (scores[j] > scores[best]) best = j;
+    std::swap(list.moves[i], list.moves[best]);
+    std::swap(scores[i], scores[best]);
+    return list.moves[i];
+}
+
 int reductions[64][64];
 
 struct ReductionInit {
@@ -284,12 +295,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     Move bestMove = MOVE_NONE;
     int origAlpha = alpha;
     for (int i = 0; i < list.size(); ++i) {
-        int bi = i;
-        for (int j = i + 1; j < list.size(); ++j)
-            if (scores[j] > scores[bi]) bi = j;
-        std::swap(list.moves[i], list.moves[bi]);
-        std::swap(scores[i], scores[bi]);
-        Move m = list.moves[i];
+        Move m = pickBest(list, scores, i);
         int from = moveFrom(m);
         if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
             !pos.isLegal(m))
@@ -440,12 +446,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     Move fallback = MOVE_NONE;
 
     for (int i = 0; i < list.size(); ++i) {
-        int bi = i;
-        for (int j = i + 1; j < list.size(); ++j)
-            if (scores[j] > scores[bi]) bi = j;
-        std::swap(list.moves[i], list.moves[bi]);
-        std::swap(scores[i], scores[bi]);
-        Move m = list.moves[i];
+        Move m = pickBest(list, scores, i);
         if (m == excluded) continue;
         int from = moveFrom(m);
         if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT ||
