@@ -127,7 +127,7 @@ int mvvValue(int piece) {
 
 }  // namespace
 
-Searcher::Searcher() {
+Searcher::Searcher() : cont_(std::make_unique<ContHist[]>(12 * 64 + 1)) {
     tt_.resize(32);
     clearHash();
 }
@@ -137,6 +137,13 @@ void Searcher::clearHash() {
     std::memset(history_, 0, sizeof(history_));
     std::memset(counter_, 0, sizeof(counter_));
     std::memset(captureHistory_, 0, sizeof(captureHistory_));
+    std::memset(cont_.get(), 0, sizeof(ContHist) * (12 * 64 + 1));
+}
+
+int Searcher::quietHistory(int us, int piece, Move m, int ply) const {
+    int to = moveTo(m);
+    return history_[us][moveFrom(m)][to] + (*stack_[ply + 1].cont)[piece][to] +
+           (*stack_[ply].cont)[piece][to];
 }
 
 int64_t Searcher::elapsedMs() const {
@@ -226,7 +233,7 @@ void Searcher::scoreMoves(const Position& pos, const Move* moves, int* scores, i
         } else if (m == counter) {
             s = 1 << 27;
         } else {
-            s = history_[us][moveFrom(m)][moveTo(m)];
+            s = quietHistory(us, pos.pieceOn(moveFrom(m)), m, ply);
             if (moveKind(m) == PROMOTION) s -= 1 << 20;
         }
         scores[i] = s;
@@ -241,9 +248,16 @@ void Searcher::updateQuietStats(const Position& pos, Move m, int ply, int bonus,
         ss.killers[0] = m;
     }
     int us = pos.sideToMove();
+    ContHist& c1 = *stack_[ply + 1].cont;
+    ContHist& c2 = *stack_[ply].cont;
     auto apply = [&](Move x, int b) {
-        int& h = history_[us][moveFrom(x)][moveTo(x)];
+        int to = moveTo(x), piece = pos.pieceOn(moveFrom(x));
+        int& h = history_[us][moveFrom(x)][to];
         h += b - h * std::abs(b) / 16384;
+        for (ContHist* c : {&c1, &c2}) {
+            int16_t& e = (*c)[piece][to];
+            e = int16_t(e + b - e * std::abs(b) / 16384);
+        }
     };
     apply(m, bonus);
     for (int i = 0; i < nq; ++i)
@@ -317,6 +331,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
         if (handicap_.active && overlooked(pos, m, ply)) continue;
         stack_[ply + 2].move = m;
         stack_[ply + 2].piece = pos.pieceOn(from);
+        stack_[ply + 2].cont = contFor(pos.pieceOn(from), m);
         pos.makeMove(m);
         tt_.prefetch(pos.key());
         int score = -qsearch(pos, -beta, -alpha, ply + 1);
@@ -413,6 +428,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             int R = 3 + depth / 4 + std::min(3, (eval - beta) / 200);
             ss.move = MOVE_NONE;
             ss.piece = 0;
+            ss.cont = &cont_[12 * 64];
             pos.makeNullMove();
             tt_.prefetch(pos.key());
             int v = -search(pos, -beta, -beta + 1, depth - R, ply + 1, !cutNode);
@@ -487,6 +503,11 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                     m != ss.killers[0]) {
                     continue;
                 }
+                // Quiet moves that have kept failing after these predecessors.
+                if (lmrDepth <= 3 && (*stack_[ply + 1].cont)[pos.pieceOn(from)][moveTo(m)] +
+                                             (*stack_[ply].cont)[pos.pieceOn(from)][moveTo(m)] <
+                                         -2500 * depth)
+                    continue;
                 if (lmrDepth <= 7 && !pos.seeGE(m, -30 * lmrDepth * lmrDepth)) continue;
             } else if (depth <= 7 && !pos.seeGE(m, -90 * depth)) {
                 continue;
@@ -494,8 +515,10 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         }
 
         int piece = pos.pieceOn(from);
+        int stat = quiet ? quietHistory(pos.sideToMove(), piece, m, ply) : 0;
         ss.move = m;
         ss.piece = piece;
+        ss.cont = contFor(piece, m);
         pos.makeMove(m);
         tt_.prefetch(pos.key());
         bool givesCheck = pos.inCheck();
@@ -514,8 +537,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                 if (!improving) r += 1;
                 if (m == ss.killers[0] || m == ss.killers[1]) r -= 1;
                 if (givesCheck) r -= 1;
-                if (quiet)
-                    r -= std::clamp(history_[pos.sideToMove() ^ 1][from][moveTo(m)] / 6000, -2, 2);
+                if (quiet) r -= std::clamp(stat / 8000, -3, 3);
                 r = std::clamp(r, 0, newDepth - 1);
             }
             score = -search(pos, -alpha - 1, -alpha, newDepth - r, ply + 1, true);
@@ -637,7 +659,10 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
     selDepth_ = 0;
     tt_.newSearch();
     std::memset(stack_, 0, sizeof(stack_));
-    for (auto& s : stack_) s.staticEval = VALUE_NONE;
+    for (auto& s : stack_) {
+        s.staticEval = VALUE_NONE;
+        s.cont = &cont_[12 * 64];
+    }
     // Age the history so the new search leans on fresh information.
     for (auto& side : history_)
         for (auto& row : side)

@@ -108,12 +108,15 @@ public:
     bool stopped() const { return aborted_ || stop.load(std::memory_order_relaxed); }
 
 private:
+    // History of a quiet move given the move one or two plies before it.
+    using ContHist = int16_t[12][64];
     struct Stack {
         Move killers[2];
         int staticEval;
         Move move;
         int piece;
         Move excluded;
+        ContHist* cont;  // table of the move made here (the spare table after a null move)
     };
     struct RootMove {
         Move move;
@@ -131,6 +134,8 @@ private:
                     int ply);
     void updateQuietStats(const Position& pos, Move m, int ply, int bonus, const Move* quiets,
                           int nq);
+    int quietHistory(int us, int piece, Move m, int ply) const;
+    ContHist* contFor(int piece, Move m) { return &cont_[piece * 64 + moveTo(m)]; }
     bool overlooked(const Position& pos, Move m, int ply) const;
     void report(int depth, int64_t elapsed);
     std::string scoreText(int score) const;
@@ -161,6 +166,8 @@ private:
     int history_[2][64][64];
     Move counter_[12][64];
     int captureHistory_[12][64][6];
+    // 12 x 64 tables by (piece, target) of the earlier move, plus a spare one for null moves.
+    std::unique_ptr<ContHist[]> cont_;
 };
 
 }  // namespace Opponent
