@@ -116,7 +116,8 @@ private:
         Move move;
         int piece;
         Move excluded;
-        ContHist* cont;  // table of the move made here (the spare table after a null move)
+        ContHist* cont;        // table of the move made here (the spare table after a null move)
+        int doubleExtensions;  // on the path from the root to here
     };
     struct RootMove {
         Move move;
