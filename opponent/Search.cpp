@@ -415,7 +415,6 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                      ss.staticEval > stack_[ply].staticEval;
     stack_[ply + 3].killers[0] = stack_[ply + 3].killers[1] = MOVE_NONE;
     stack_[ply + 3].excluded = MOVE_NONE;
-    stack_[ply + 3].doubleExtensions = ss.doubleExtensions;
 
     if (!pvNode && !inCheck && !excluded) {
         // Reverse futility pruning.
@@ -567,14 +566,13 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             ss.excluded = MOVE_NONE;
             if (stopped()) return 0;
             if (v < singularBeta)
-                extension = !pvNode && v < singularBeta - 25 && ss.doubleExtensions <= 5 ? 2 : 1;
+                extension = 1;
             else if (singularBeta >= beta)
                 return singularBeta;  // several moves beat beta: cut without searching them
             else if (ttScore >= beta)
                 extension = -1;
         }
         uint64_t nodesBefore = nodes_;
-        stack_[ply + 3].doubleExtensions = ss.doubleExtensions + (extension >= 2);
         ss.move = m;
         ss.piece = piece;
         ss.cont = contFor(piece, m);

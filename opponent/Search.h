@@ -116,8 +116,7 @@ private:
         Move move;
         int piece;
         Move excluded;
-        ContHist* cont;        // table of the move made here (the spare table after a null move)
-        int doubleExtensions;  // on the path from the root to here
+        ContHist* cont;  // table of the move made here (the spare table after a null move)
     };
     struct RootMove {
         Move move;
