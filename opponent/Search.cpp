@@ -121,6 +121,11 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
+// Linear in depth, so shallow cutoffs, the most numerous, still teach the move order.
+int historyBonus(int depth) {
+    return std::min(130 * depth - 90, 1500);
+}
+
 int mvvValue(int piece) {
     return piece == NO_PIECE ? 0 : SeeValue[pieceType(piece)];
 }
@@ -394,7 +399,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             // A quiet hash move that cuts again earns its history, as a searched one would.
             if (ttScore >= beta && ttMove != MOVE_NONE && !excluded && !pos.isTactical(ttMove) &&
                 pos.isPseudoLegal(ttMove))
-                updateQuietStats(pos, ttMove, ply, std::min(depth * depth * 16, 1600), nullptr, 0);
+                updateQuietStats(pos, ttMove, ply, historyBonus(depth), nullptr, 0);
             return ttScore;
         }
     }
@@ -611,7 +616,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                 for (int k = ply + 1; k < pvLen_[ply + 1]; ++k) pv_[ply][k] = pv_[ply + 1][k];
                 pvLen_[ply] = pvLen_[ply + 1];
                 if (score >= beta) {
-                    int bonus = std::min(depth * depth * 16, 1600);
+                    int bonus = historyBonus(depth);
                     if (quiet) {
                         updateQuietStats(pos, m, ply, bonus, quiets, nq);
                     } else {
