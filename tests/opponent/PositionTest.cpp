@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "opponent/Bitboards.h"
 #include "opponent/Evaluate.h"
 #include "opponent/MoveGen.h"
 #include "opponent/Position.h"
@@ -33,6 +34,37 @@ const PerftCase PERFT_SUITE[] = {
     {"2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1", 6, 3821001},
     {"8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},
 };
+
+// Slow ray walk to compare the magic tables against.
+Bitboard rayAttacks(int sq, Bitboard occ, bool diagonal) {
+    static const int ROOK[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    static const int BISHOP[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const int(*dirs)[2] = diagonal ? BISHOP : ROOK;
+    Bitboard result = 0;
+    for (int d = 0; d < 4; ++d) {
+        for (int f = fileOf(sq) + dirs[d][0], r = rankOf(sq) + dirs[d][1];
+             f >= 0 && f < 8 && r >= 0 && r < 8; f += dirs[d][0], r += dirs[d][1]) {
+            result |= bit(makeSquare(f, r));
+            if (occ & bit(makeSquare(f, r))) break;
+        }
+    }
+    return result;
+}
+
+TEST(BitboardsTest, SlidingAttacksMatchARayWalkOnEverySquare) {
+    initBitboards();
+    std::mt19937_64 rng(7);
+    for (int sq = 0; sq < 64; ++sq) {
+        for (int i = 0; i < 300; ++i) {
+            // Sparse and dense boards; the empty board and a full one are in the mix.
+            Bitboard occ = i == 0   ? 0
+                           : i == 1 ? ~Bitboard{0}
+                                    : rng() & rng() & (i % 2 ? rng() : ~0ULL);
+            ASSERT_EQ(rookAttacks(sq, occ), rayAttacks(sq, occ, false)) << sq << ' ' << occ;
+            ASSERT_EQ(bishopAttacks(sq, occ), rayAttacks(sq, occ, true)) << sq << ' ' << occ;
+        }
+    }
+}
 
 TEST(PerftTest, StandardSuiteIsExactWithAndWithoutBulkCounting) {
     for (const PerftCase& c : PERFT_SUITE) {
