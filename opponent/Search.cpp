@@ -395,13 +395,8 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         ttDepth = tte->depth;
         if (!pvNode && ttDepth >= depth &&
             ((ttBound == BOUND_EXACT) || (ttBound == BOUND_LOWER && ttScore >= beta) ||
-             (ttBound == BOUND_UPPER && ttScore <= alpha))) {
-            // A quiet hash move that cuts again earns its history, as a searched one would.
-            if (ttScore >= beta && ttMove != MOVE_NONE && !excluded && !pos.isTactical(ttMove) &&
-                pos.isPseudoLegal(ttMove))
-                updateQuietStats(pos, ttMove, ply, historyBonus(depth), nullptr, 0);
+             (ttBound == BOUND_UPPER && ttScore <= alpha)))
             return ttScore;
-        }
     }
     if (root && !rootMoves_.empty()) ttMove = rootMoves_[pvIndex_].move;
     if (ttMove != MOVE_NONE && !pos.isPseudoLegal(ttMove)) ttMove = MOVE_NONE;
@@ -451,42 +446,9 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
                 if (verify >= beta) return v;
             }
         }
-        // ProbCut: a good capture that beats beta by a margin at reduced depth almost
-        // certainly beats beta at full depth.
-        int probBeta = beta + 200;
-        if (depth >= 5 && std::abs(beta) < VALUE_MATE_IN_MAX &&
-            !(found && ttDepth >= depth - 3 && ttScore != VALUE_NONE && ttScore < probBeta)) {
-            MoveList caps;
-            generate(pos, caps, GEN_TACTICAL);
-            Bitboard pinnedHere = pos.blockers(pos.sideToMove());
-            int king = pos.kingSquare(pos.sideToMove());
-            for (Move m : caps) {
-                if (!pos.seeGE(m, probBeta - ss.staticEval)) continue;
-                int from = moveFrom(m);
-                if ((from == king || (pinnedHere & bit(from)) || moveKind(m) == EN_PASSANT) &&
-                    !pos.isLegal(m))
-                    continue;
-                if (handicap_.active && overlooked(pos, m, ply)) continue;
-                ss.move = m;
-                ss.piece = pos.pieceOn(from);
-                ss.cont = contFor(ss.piece, m);
-                pos.makeMove(m);
-                tt_.prefetch(pos.key());
-                int v = -qsearch(pos, -probBeta, -probBeta + 1, ply + 1);
-                if (v >= probBeta)
-                    v = -search(pos, -probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode);
-                pos.unmakeMove(m);
-                if (stopped()) return 0;
-                if (v >= probBeta) {
-                    tt_.store(tte, pos.key(), scoreToTT(v, ply), ss.staticEval, depth - 3,
-                              BOUND_LOWER, m);
-                    return v;
-                }
-            }
-        }
     }
     // No hash move in a PV or cut node: search a little shallower.
-    if ((pvNode || cutNode) && depth >= 4 && ttMove == MOVE_NONE) depth -= 1;
+    if ((pvNode || cutNode) && depth >= 6 && ttMove == MOVE_NONE) depth -= 1;
 
     MoveList list;
     generate(pos, list, GEN_ALL);
