@@ -2,66 +2,132 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace Opponent {
 
+// Reference piece values for search margins and material tests; the evaluation's own material
+// weights are tuned in the table below.
 const int PieceValueMg[6] = {88, 330, 345, 470, 1000, 0};
 const int PieceValueEg[6] = {112, 305, 330, 545, 1010, 0};
 
+namespace Eval {
+
+const Section SECTIONS[] = {
+    {"material", MATERIAL, 5, 5},
+    {"pawn", PSQT + 0 * 64, 64, 8},
+    {"knight", PSQT + 1 * 64, 64, 8},
+    {"bishop", PSQT + 2 * 64, 64, 8},
+    {"rook", PSQT + 3 * 64, 64, 8},
+    {"queen", PSQT + 4 * 64, 64, 8},
+    {"king", PSQT + 5 * 64, 64, 8},
+    {"knight mobility", MOB_KNIGHT, 9, 5},
+    {"bishop mobility", MOB_BISHOP, 14, 7},
+    {"rook mobility", MOB_ROOK, 15, 5},
+    {"queen mobility", MOB_QUEEN, 28, 7},
+    {"passed pawn", PASSED, 8, 8},
+    {"connected pawn", PAWN_CONNECTED, 8, 8},
+    {"passed pawn details", PASSED_THEIR_KING, 5, 5},
+    {"pawn structure", ISOLATED, 3, 3},
+    {"pieces", ROOK_OPEN, 6, 6},
+    {"threats", PAWN_THREAT, 4, 4},
+    {"king shield", SHIELD_MISSING, 5, 5},
+    {"king danger", KING_DANGER, KING_DANGER_SIZE, 8},
+    {"tempo", TEMPO, 1, 1},
+};
+const int NUM_SECTIONS = int(sizeof(SECTIONS) / sizeof(SECTIONS[0]));
+
 namespace {
+
+// Starting weights built from a few board-geometry rules (squares seen from White).
+struct Defaults {
+    Score p[NUM_PARAMS];
+    Defaults() : p{} {
+        const int mgVal[5] = {88, 330, 345, 470, 1000}, egVal[5] = {112, 305, 330, 545, 1010};
+        for (int t = 0; t < 5; ++t) p[MATERIAL + t] = {mgVal[t], egVal[t]};
+        for (int sq = 0; sq < 64; ++sq) {
+            int f = fileOf(sq), r = rankOf(sq);
+            int fileCentre = std::min(f, 7 - f);
+            int rankCentre = std::min(r, 7 - r);
+            int centre = fileCentre + rankCentre;
+            int pawnMg = 0;
+            if (r >= 1 && r <= 6) {
+                pawnMg = (r - 1) * 2;
+                if (fileCentre == 3) pawnMg += (r == 3 || r == 4) ? 18 : (r == 2 ? 6 : 4);
+                if (fileCentre == 2) pawnMg += (r == 3 || r == 4) ? 8 : 2;
+                if (fileCentre == 3 && r == 1) pawnMg -= 4;
+            }
+            Score* t = p + PSQT;
+            t[PAWN * 64 + sq] = {pawnMg, r >= 1 && r <= 6 ? (r - 1) * 6 : 0};
+            t[KNIGHT * 64 + sq] = {centre * 9 - 28 + (r == 0 ? -8 : 0), centre * 7 - 22};
+            bool longDiagonal = f == r || f == 7 - r;
+            t[BISHOP * 64 + sq] = {centre * 3 - 8 + (longDiagonal ? 8 : 0) + (r == 0 ? -6 : 0),
+                                   centre * 3 - 9};
+            t[ROOK * 64 + sq] = {(fileCentre >= 2 ? 4 : 0) + (r == 6 ? 14 : 0) -
+                                     (fileCentre == 0 && r > 0 && r < 6 ? 4 : 0),
+                                 r == 6 ? 8 : 0};
+            t[QUEEN * 64 + sq] = {centre * 2 - 6 + (r == 0 ? 2 : 0), centre * 5 - 15};
+            static const int kingFile[8] = {14, 18, 6, -8, -8, 6, 20, 14};
+            t[KING * 64 + sq] = {kingFile[f] - r * 18 - (r > 1 ? 20 : 0), centre * 10 - 30};
+        }
+        const int base[4] = {4, 6, 6, 12}, wmg[4] = {4, 5, 3, 1}, weg[4] = {4, 5, 5, 2};
+        const int start[4] = {MOB_KNIGHT, MOB_BISHOP, MOB_ROOK, MOB_QUEEN};
+        const int count[4] = {9, 14, 15, 28};
+        for (int i = 0; i < 4; ++i)
+            for (int n = 0; n < count[i]; ++n)
+                p[start[i] + n] = {wmg[i] * (n - base[i]), weg[i] * (n - base[i])};
+        const int passedMg[8] = {0, 2, 6, 12, 24, 45, 75, 0};
+        const int passedEg[8] = {0, 8, 14, 28, 50, 85, 135, 0};
+        for (int r = 0; r < 8; ++r) p[PASSED + r] = {passedMg[r], passedEg[r]};
+        p[PASSED_THEIR_KING] = {0, 5};
+        p[PASSED_OWN_KING] = {0, -2};
+        p[PASSED_FREE] = {0, 6};
+        p[PASSED_PROTECTED] = {0, 4};
+        p[PASSED_UNSTOPPABLE] = {0, 500};
+        p[ISOLATED] = {-10, -14};
+        p[DOUBLED] = {-8, -20};
+        p[ROOK_OPEN] = {26, 10};
+        p[ROOK_SEMI_OPEN] = {12, 5};
+        p[ROOK_SEVENTH] = {10, 20};
+        p[OUTPOST_KNIGHT] = {22, 0};
+        p[OUTPOST_BISHOP] = {10, 0};
+        p[BISHOP_PAIR] = {28, 52};
+        p[PAWN_THREAT] = {45, 35};
+        p[HANGING] = {18, 12};
+        p[SHIELD_MISSING] = {-22, 0};
+        p[SHIELD_OPEN_FILE] = {-12, 0};
+        p[SHIELD_RANK + 0] = {10, 0};
+        p[SHIELD_RANK + 1] = {2, 0};
+        p[SHIELD_RANK + 2] = {-10, 0};
+        for (int u = 0; u < KING_DANGER_SIZE; ++u) {
+            int pen = std::min(600, u * u / 3);
+            p[KING_DANGER + u] = {-pen, -pen / 8};
+        }
+        p[TEMPO] = {12, 12};
+    }
+};
+
+}  // namespace
+
+Score Params[NUM_PARAMS] = {};
+
+namespace {
+const bool PARAMS_READY = [] {
+    Defaults d;
+    std::memcpy(Params, d.p, sizeof(Params));
+    return true;
+}();
+}  // namespace
+
+}  // namespace Eval
+
+namespace {
+
+using namespace Eval;
 
 constexpr int PHASE_WEIGHT[6] = {0, 1, 1, 2, 4, 0};
 constexpr int PHASE_TOTAL = 24;
-
-struct Tables {
-    int mg[6][64];
-    int eg[6][64];
-};
-
-// Piece-square values built from a few board-geometry rules (squares seen from White).
-Tables buildTables() {
-    Tables t{};
-    for (int sq = 0; sq < 64; ++sq) {
-        int f = fileOf(sq), r = rankOf(sq);
-        int fileCentre = std::min(f, 7 - f);  // 0 on the rim, 3 in the centre
-        int rankCentre = std::min(r, 7 - r);
-        int centre = fileCentre + rankCentre;  // 0..6
-        // Pawns: occupy the centre, advance in the endgame.
-        int pawnMg = 0;
-        if (r >= 1 && r <= 6) {
-            pawnMg = (r - 1) * 2;
-            if (fileCentre == 3) pawnMg += (r == 3 || r == 4) ? 18 : (r == 2 ? 6 : 4);
-            if (fileCentre == 2) pawnMg += (r == 3 || r == 4) ? 8 : 2;
-            if (fileCentre == 3 && r == 1) pawnMg -= 4;
-        }
-        t.mg[PAWN][sq] = pawnMg;
-        t.eg[PAWN][sq] = r >= 1 && r <= 6 ? (r - 1) * 6 : 0;
-        t.mg[KNIGHT][sq] = centre * 9 - 28 + (r == 0 ? -8 : 0);
-        t.eg[KNIGHT][sq] = centre * 7 - 22;
-        bool longDiagonal = f == r || f == 7 - r;
-        t.mg[BISHOP][sq] = centre * 3 - 8 + (longDiagonal ? 8 : 0) + (r == 0 ? -6 : 0);
-        t.eg[BISHOP][sq] = centre * 3 - 9;
-        t.mg[ROOK][sq] = (fileCentre >= 2 ? 4 : 0) + (r == 6 ? 14 : 0) -
-                         (fileCentre == 0 && r > 0 && r < 6 ? 4 : 0);
-        t.eg[ROOK][sq] = (r == 6 ? 8 : 0);
-        t.mg[QUEEN][sq] = centre * 2 - 6 + (r == 0 ? 2 : 0);
-        t.eg[QUEEN][sq] = centre * 5 - 15;
-        // King: sheltered corners early, the centre late.
-        static const int kingFile[8] = {14, 18, 6, -8, -8, 6, 20, 14};
-        t.mg[KING][sq] = kingFile[f] - r * 18 - (r > 1 ? 20 : 0);
-        t.eg[KING][sq] = centre * 10 - 30;
-    }
-    return t;
-}
-
-const Tables TABLES = buildTables();
-
-constexpr int MOBILITY_MG[6] = {0, 4, 5, 3, 1, 0};
-constexpr int MOBILITY_EG[6] = {0, 4, 5, 5, 2, 0};
-constexpr int MOBILITY_BASE[6] = {0, 4, 6, 6, 12, 0};
 constexpr int KING_ATTACK_WEIGHT[6] = {0, 2, 2, 3, 5, 0};
-constexpr int PASSED_MG[8] = {0, 2, 6, 12, 24, 45, 75, 0};
-constexpr int PASSED_EG[8] = {0, 8, 14, 28, 50, 85, 135, 0};
 
 int pushToEdge(int sq) {
     int f = fileOf(sq), r = rankOf(sq);
@@ -88,12 +154,14 @@ Bitboard forwardFile(int c, int sq) {
     Bitboard fb = fileBB(fileOf(sq));
     return c == WHITE ? fb & ~((bit(sq) << 1) - 1) & ~bit(sq) : fb & ((bit(sq)) - 1);
 }
-Bitboard passedMask(int c, int sq) {
-    Bitboard files = fileBB(fileOf(sq)) | adjacentFiles(fileOf(sq));
+// Ranks strictly in front of `sq` for colour `c`.
+Bitboard ranksAhead(int c, int sq) {
     int r = rankOf(sq);
-    Bitboard ahead = c == WHITE ? (r == 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)))
-                                : (r == 0 ? 0 : ~Bitboard{0} >> (8 * (8 - r)));
-    return files & ahead;
+    return c == WHITE ? (r == 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)))
+                      : (r == 0 ? 0 : ~Bitboard{0} >> (8 * (8 - r)));
+}
+Bitboard passedMask(int c, int sq) {
+    return (fileBB(fileOf(sq)) | adjacentFiles(fileOf(sq))) & ranksAhead(c, sq);
 }
 
 struct Material {
@@ -145,23 +213,28 @@ int lonelyKingScore(const Position& pos, const Material& m, int strong) {
     return score;
 }
 
-}  // namespace
-
-bool insufficientMaterial(const Position& pos) {
-    if (pos.typeBB(PAWN) | pos.typeBB(ROOK) | pos.typeBB(QUEEN)) return false;
-    Bitboard minors = pos.typeBB(KNIGHT) | pos.typeBB(BISHOP);
-    if (popcount(minors) <= 1) return true;
-    // Only bishops, all on one colour.
-    if (!pos.typeBB(KNIGHT)) {
-        Bitboard b = pos.typeBB(BISHOP);
-        return !(b & DARK_SQUARES) || !(b & ~DARK_SQUARES);
+// Sums weights for one side; with tracing it also counts how often each weight was used.
+template <bool TRACE>
+struct Acc {
+    int mg = 0, eg = 0;
+    Trace* tr;
+    void add(int idx, int sign, int n = 1) {
+        mg += sign * n * Params[idx].mg;
+        eg += sign * n * Params[idx].eg;
+        if constexpr (TRACE) tr->coef[idx] = int16_t(tr->coef[idx] + sign * n);
     }
-    return false;
-}
+};
 
-int evaluate(const Position& pos) {
+template <bool TRACE>
+int evaluateImpl(const Position& pos, Trace* tr) {
     Material mat = countMaterial(pos);
     int us = pos.sideToMove();
+    if constexpr (TRACE) {
+        std::memset(tr->coef, 0, sizeof(tr->coef));
+        tr->phase = 0;
+        tr->scale = 64;
+        tr->special = true;
+    }
 
     // Lone king: special mating evaluation, or a dead draw.
     for (int strong = 0; strong < 2; ++strong) {
@@ -174,8 +247,9 @@ int evaluate(const Position& pos) {
             return strong == us ? s : -s;
         }
     }
+    if constexpr (TRACE) tr->special = false;
 
-    int mg = 0, eg = 0;
+    Acc<TRACE> acc{0, 0, tr};
     int phase = 0;
     Bitboard occ = pos.occupied();
     Bitboard pawnAtt[2] = {pawnAttacksBB(WHITE, pos.pieces(WHITE, PAWN)),
@@ -189,21 +263,22 @@ int evaluate(const Position& pos) {
         kingZone[c] |= c == WHITE ? kingZone[c] << 8 : kingZone[c] >> 8;
     }
     int kingAttackUnits[2] = {0, 0}, kingAttackers[2] = {0, 0};
+    static constexpr int MOB_START[6] = {0, MOB_KNIGHT, MOB_BISHOP, MOB_ROOK, MOB_QUEEN, 0};
 
     for (int c = 0; c < 2; ++c) {
         int sign = c == WHITE ? 1 : -1;
         int them = c ^ 1;
-        int cmg = 0, ceg = 0;
         Bitboard ownPawns = pos.pieces(c, PAWN), theirPawns = pos.pieces(them, PAWN);
         Bitboard mobilityArea = ~pos.pieces(c) & ~pawnAtt[them];
+        Bitboard theirMajors = pos.pieces(them, ROOK) | pos.pieces(them, QUEEN);
         for (int t = PAWN; t <= KING; ++t) {
             Bitboard b = pos.pieces(c, t);
             phase += PHASE_WEIGHT[t] * popcount(b);
             while (b) {
                 int sq = popLsb(b);
                 int psq = c == WHITE ? sq : sq ^ 56;
-                cmg += PieceValueMg[t] + TABLES.mg[t][psq];
-                ceg += PieceValueEg[t] + TABLES.eg[t][psq];
+                if (t != KING) acc.add(MATERIAL + t, sign);
+                acc.add(PSQT + t * 64 + psq, sign);
                 if (t == PAWN || t == KING) continue;
                 Bitboard occForAttacks = occ;
                 // Batteries: look through our own queen/rooks/bishops along their lines.
@@ -211,9 +286,7 @@ int evaluate(const Position& pos) {
                 if (t == ROOK) occForAttacks ^= pos.pieces(c, QUEEN) | pos.pieces(c, ROOK);
                 Bitboard att = pieceAttacks(t, sq, occForAttacks);
                 attackedBy[c] |= att;
-                int mob = popcount(att & mobilityArea) - MOBILITY_BASE[t];
-                cmg += MOBILITY_MG[t] * mob;
-                ceg += MOBILITY_EG[t] * mob;
+                acc.add(MOB_START[t] + popcount(att & mobilityArea), sign);
                 Bitboard zoneHits = att & kingZone[them];
                 if (zoneHits) {
                     kingAttackers[c]++;
@@ -221,28 +294,24 @@ int evaluate(const Position& pos) {
                 }
                 if (t == ROOK) {
                     Bitboard fb = fileBB(fileOf(sq));
-                    if (!(fb & ownPawns)) {
-                        cmg += (fb & theirPawns) ? 12 : 26;
-                        ceg += (fb & theirPawns) ? 5 : 10;
-                    }
-                    if (relativeRank(c, sq) == 6 && relativeRank(c, pos.kingSquare(them)) == 7) {
-                        cmg += 10;
-                        ceg += 20;
-                    }
+                    if (!(fb & ownPawns))
+                        acc.add(fb & theirPawns ? ROOK_SEMI_OPEN : ROOK_OPEN, sign);
+                    if (relativeRank(c, sq) == 6 && relativeRank(c, pos.kingSquare(them)) == 7)
+                        acc.add(ROOK_SEVENTH, sign);
+                    if (att & pos.pieces(them, QUEEN)) acc.add(ROOK_THREAT_QUEEN, sign);
                 }
                 if (t == KNIGHT || t == BISHOP) {
                     // Outpost: protected by a pawn, never to be chased by one.
                     int rr = relativeRank(c, sq);
                     if (rr >= 3 && rr <= 5 && (pawnAtt[c] & bit(sq)) &&
                         !(passedMask(c, sq) & adjacentFiles(fileOf(sq)) & theirPawns))
-                        cmg += t == KNIGHT ? 22 : 10;
+                        acc.add(t == KNIGHT ? OUTPOST_KNIGHT : OUTPOST_BISHOP, sign);
+                    if (att & theirMajors)
+                        acc.add(MINOR_THREAT_MAJOR, sign, popcount(att & theirMajors));
                 }
             }
         }
-        if (popcount(pos.pieces(c, BISHOP)) >= 2) {
-            cmg += 28;
-            ceg += 52;
-        }
+        if (popcount(pos.pieces(c, BISHOP)) >= 2) acc.add(BISHOP_PAIR, sign);
 
         // Pawn structure.
         Bitboard p = ownPawns;
@@ -250,47 +319,44 @@ int evaluate(const Position& pos) {
             int sq = popLsb(p);
             int f = fileOf(sq);
             int rr = relativeRank(c, sq);
+            int stop = c == WHITE ? sq + 8 : sq - 8;
             bool isolated = !(adjacentFiles(f) & ownPawns);
             bool doubled = forwardFile(c, sq) & ownPawns;
-            if (isolated) {
-                cmg -= 10;
-                ceg -= 14;
-            }
-            if (doubled) {
-                cmg -= 8;
-                ceg -= 20;
-            }
+            if (isolated) acc.add(ISOLATED, sign);
+            if (doubled) acc.add(DOUBLED, sign);
+            // Supported by a pawn, or side by side with one.
+            Bitboard phalanx = adjacentFiles(f) & (RANK_1 << (8 * rankOf(sq))) & ownPawns;
+            if ((pawnAtt[c] & bit(sq)) || phalanx) acc.add(PAWN_CONNECTED + rr, sign);
+            // Backward: no own pawn beside or behind on the neighbouring files, and the stop
+            // square is held by an enemy pawn.
+            if (!isolated &&
+                !(adjacentFiles(f) & ownPawns & ~ranksAhead(c, sq) & ~phalanx &
+                  ~(RANK_1 << (8 * rankOf(sq)))) &&
+                !phalanx && (pawnAtt[them] & bit(stop)))
+                acc.add(BACKWARD, sign);
             if (!(passedMask(c, sq) & theirPawns) && !(forwardFile(c, sq) & ownPawns)) {
-                int pm = PASSED_MG[rr], pe = PASSED_EG[rr];
-                int stop = c == WHITE ? sq + 8 : sq - 8;
+                acc.add(PASSED + rr, sign);
                 if (rr >= 3) {
                     int weight = rr - 2;
-                    pe += (Distance[stop][pos.kingSquare(them)] * 5 -
-                           Distance[stop][pos.kingSquare(c)] * 2) *
-                          weight;
-                    if (!(forwardFile(c, sq) & occ)) pe += 6 * weight;
-                    if (pawnAtt[c] & bit(sq)) pe += 4 * weight;
+                    acc.add(PASSED_THEIR_KING, sign, Distance[stop][pos.kingSquare(them)] * weight);
+                    acc.add(PASSED_OWN_KING, sign, Distance[stop][pos.kingSquare(c)] * weight);
+                    if (!(forwardFile(c, sq) & occ)) acc.add(PASSED_FREE, sign, weight);
+                    if (pawnAtt[c] & bit(sq)) acc.add(PASSED_PROTECTED, sign, weight);
                 }
                 // Nobody but the king left to stop it: check the square of the pawn.
                 if (!mat.nonPawn[them]) {
                     int promo = c == WHITE ? makeSquare(f, 7) : makeSquare(f, 0);
                     int dist = std::min(5, 7 - rr);
                     if (Distance[pos.kingSquare(them)][promo] - (us == them ? 1 : 0) > dist)
-                        pe += 500;
+                        acc.add(PASSED_UNSTOPPABLE, sign);
                 }
-                cmg += pm;
-                ceg += pe;
             }
         }
 
-        // Threats: enemy pieces hit by our pawns, and hanging pieces.
+        // Threats: enemy pieces hit by our pawns.
         Bitboard theirPieces = pos.pieces(them) & ~pos.pieces(them, PAWN) & ~pos.pieces(them, KING);
         int hits = popcount(pawnAtt[c] & theirPieces);
-        cmg += hits * 45;
-        ceg += hits * 35;
-
-        mg += sign * cmg;
-        eg += sign * ceg;
+        if (hits) acc.add(PAWN_THREAT, sign, hits);
     }
 
     // Threats against undefended pieces need the full attack maps, so they come second.
@@ -299,9 +365,7 @@ int evaluate(const Position& pos) {
         int them = c ^ 1;
         Bitboard weak =
             pos.pieces(them) & ~pos.pieces(them, KING) & attackedBy[c] & ~attackedBy[them];
-        int n = popcount(weak);
-        mg += sign * n * 18;
-        eg += sign * n * 12;
+        if (weak) acc.add(HANGING, sign, popcount(weak));
     }
 
     // King safety: the shield in front of a castled king and pressure on its zone.
@@ -310,33 +374,30 @@ int evaluate(const Position& pos) {
         int them = c ^ 1;
         int k = pos.kingSquare(c);
         int kf = std::clamp(fileOf(k), 1, 6);
-        int shield = 0;
         Bitboard ownPawns = pos.pieces(c, PAWN);
         for (int f = kf - 1; f <= kf + 1; ++f) {
             Bitboard filePawns = ownPawns & fileBB(f);
             Bitboard inFront = filePawns & passedMask(c, k - fileOf(k) + f);
             if (!inFront) {
-                shield -= 22;
-                if (!(fileBB(f) & pos.pieces(them, PAWN))) shield -= 12;
+                acc.add(SHIELD_MISSING, sign);
+                if (!(fileBB(f) & pos.pieces(them, PAWN))) acc.add(SHIELD_OPEN_FILE, sign);
                 continue;
             }
             int nearest = c == WHITE ? lsb(inFront) : msb(inFront);
             int d = std::abs(rankOf(nearest) - rankOf(k));
-            shield += d == 1 ? 10 : d == 2 ? 2 : -10;
+            acc.add(SHIELD_RANK + std::min(d, 3) - 1, sign);
         }
-        int attackPenalty = 0;
         if (kingAttackers[them] >= 2 && pos.pieces(them, QUEEN)) {
             int units = kingAttackUnits[them] + kingAttackers[them] * 2;
             Bitboard weakZone = kingZone[c] & attackedBy[them] & ~pawnAtt[c];
             units += popcount(weakZone);
-            attackPenalty = std::min(600, units * units / 3);
+            acc.add(KING_DANGER + std::min(units, KING_DANGER_SIZE - 1), sign);
         }
-        mg += sign * (shield - attackPenalty);
-        eg -= sign * attackPenalty / 8;
     }
+    acc.add(TEMPO, us == WHITE ? 1 : -1);
 
     phase = std::min(phase, PHASE_TOTAL);
-    int scoreEg = eg;
+    int scoreEg = acc.eg;
     // Scale endgames that are hard to win.
     int strong = scoreEg > 0 ? WHITE : BLACK;
     int weakSide = strong ^ 1;
@@ -355,10 +416,35 @@ int evaluate(const Position& pos) {
         mat.nonPawn[weakSide] > 0)
         scale = std::min(scale, 32);
     scoreEg = scoreEg * scale / 64;
+    if constexpr (TRACE) {
+        tr->phase = phase;
+        tr->scale = scale;
+    }
 
-    int score = (mg * phase + scoreEg * (PHASE_TOTAL - phase)) / PHASE_TOTAL;
-    score = us == WHITE ? score : -score;
-    return score + 12;  // the side to move has the initiative
+    int score = (acc.mg * phase + scoreEg * (PHASE_TOTAL - phase)) / PHASE_TOTAL;
+    return us == WHITE ? score : -score;
+}
+
+}  // namespace
+
+bool insufficientMaterial(const Position& pos) {
+    if (pos.typeBB(PAWN) | pos.typeBB(ROOK) | pos.typeBB(QUEEN)) return false;
+    Bitboard minors = pos.typeBB(KNIGHT) | pos.typeBB(BISHOP);
+    if (popcount(minors) <= 1) return true;
+    // Only bishops, all on one colour.
+    if (!pos.typeBB(KNIGHT)) {
+        Bitboard b = pos.typeBB(BISHOP);
+        return !(b & DARK_SQUARES) || !(b & ~DARK_SQUARES);
+    }
+    return false;
+}
+
+int evaluate(const Position& pos) {
+    return evaluateImpl<false>(pos, nullptr);
+}
+
+int Eval::evaluateTrace(const Position& pos, Trace& t) {
+    return evaluateImpl<true>(pos, &t);
 }
 
 }  // namespace Opponent
