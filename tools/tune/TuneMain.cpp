@@ -1,7 +1,7 @@
 // Tunes the engine's evaluation weights on positions with known game results.
 //
 //   pawnwick-tune -data FILE [-data FILE...] [-iters N] [-rate R] [-threads T] [-lambda L]
-//                 [-out FILE]
+//                 [-l2 X] [-out FILE]
 //
 // Each data line is "<fen>|<result for White: 1, 0.5, 0>|<search score for White>". The
 // target is lambda * result + (1 - lambda) * sigmoid(k * score). The tuned table is written
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
             opt.rate = std::atof(v.c_str());
         else if (a == "-threads")
             opt.threads = std::max(1, std::atoi(v.c_str()));
+        else if (a == "-l2")
+            opt.l2 = std::max(0.0, std::atof(v.c_str()));
         else if (a == "-lambda")
             lambda = std::clamp(std::atof(v.c_str()), 0.0, 1.0);
         else if (a == "-out")
@@ -76,12 +78,13 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) {
         std::cerr << "usage: pawnwick-tune -data FILE [-iters N] [-rate R] [-threads T] "
-                     "[-lambda L] [-out FILE]\n";
+                     "[-lambda L] [-l2 X] [-out FILE]\n";
         return 2;
     }
     initBitboards();
 
-    Tune::Dataset data;
+    // Every tenth position is kept aside to show whether the fit generalises.
+    Tune::Dataset data, held;
     std::vector<double> results, scores;
     std::unordered_set<Key> seen;
     Eval::Trace trace;
@@ -123,6 +126,10 @@ int main(int argc, char** argv) {
             terms.clear();
             for (int p = 0; p < Eval::NUM_PARAMS; ++p)
                 if (trace.coef[p]) terms.push_back({uint16_t(p), trace.coef[p]});
+            if (seen.size() % 10 == 0) {
+                held.add(terms, trace.phase, trace.scale, result);
+                continue;
+            }
             data.add(terms, trace.phase, trace.scale, result);
             results.push_back(result);
             scores.push_back(score);
@@ -141,11 +148,13 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < n; ++i)
             data.samples[i].target =
                 float(lambda * results[i] + (1 - lambda) * Tune::sigmoid(k, scores[i]));
-    std::printf("k = %.6f\nerror before %.7f\n", k, Tune::meanError(data, w, k, opt.threads));
+    std::printf("k = %.6f\nerror before %.7f (held out %.7f)\n", k,
+                Tune::meanError(data, w, k, opt.threads), Tune::meanError(held, w, k, opt.threads));
     std::fflush(stdout);
     opt.report = report;
     double after = Tune::tune(data, w, k, opt);
-    std::printf("error after %.7f\n", after);
+    std::printf("error after %.7f (held out %.7f)\n", after,
+                Tune::meanError(held, w, k, opt.threads));
     std::string table = formatTable(w);
     if (outPath.empty()) {
         std::fputs(table.c_str(), stdout);

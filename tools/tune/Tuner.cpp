@@ -91,6 +91,7 @@ double fitK(const Dataset& d, const std::vector<double>& w, int threads) {
 double tune(const Dataset& d, std::vector<double>& w, double k, const AdamOptions& opt) {
     const size_t n = w.size();
     const int threads = std::max(1, opt.threads);
+    const std::vector<double> start = w;
     std::vector<double> m(n, 0.0), v(n, 0.0);
     std::vector<std::vector<double>> grads(threads, std::vector<double>(n));
     const double beta1 = 0.9, beta2 = 0.999, eps = 1e-8;
@@ -118,7 +119,7 @@ double tune(const Dataset& d, std::vector<double>& w, double k, const AdamOption
             if (!opt.frozen.empty() && opt.frozen[j]) continue;
             double g = 0;
             for (int t = 0; t < threads; ++t) g += grads[t][j];
-            g *= invN;
+            g = g * invN + 2 * opt.l2 * (w[j] - start[j]);
             m[j] = beta1 * m[j] + (1 - beta1) * g;
             v[j] = beta2 * v[j] + (1 - beta2) * g * g;
             w[j] -= opt.rate * (m[j] / c1) / (std::sqrt(v[j] / c2) + eps);

@@ -42,6 +42,9 @@ struct AdamOptions {
     double rate = 1.0;
     int threads = 1;
     std::vector<bool> frozen;  // per weight (2 entries each); empty: none
+    // Pull towards the starting weights: adds l2 * sum (w - w0)^2 to the error, so weights
+    // that few samples use stay near their start instead of fitting noise.
+    double l2 = 0;
     // Called every `reportEvery` iterations with the iteration and the current error.
     int reportEvery = 100;
     void (*report)(int, double) = nullptr;

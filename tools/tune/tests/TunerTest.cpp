@@ -74,3 +74,21 @@ TEST(Tuner, EndgameScaleAndPhaseWeighTheParts) {
     Dataset none;
     EXPECT_EQ(meanError(none, w, 0.01, 3), 0);
 }
+
+TEST(Tuner, L2KeepsUnusedWeightsAtTheirStart) {
+    // Weight 1 appears in a single sample; with the pull it barely moves, without it it does.
+    Dataset d;
+    for (int i = 0; i < 400; ++i) d.add({{0, 1}}, 24, 64, sigmoid(0.01, 100));
+    d.add({{0, 1}, {1, 1}}, 24, 64, 1.0);
+    AdamOptions opt;
+    opt.iterations = 600;
+    opt.rate = 2;
+    std::vector<double> free = {0, 0, 0, 0};
+    tune(d, free, 0.01, opt);
+    opt.l2 = 1e-6;
+    std::vector<double> pulled = {0, 0, 0, 0};
+    tune(d, pulled, 0.01, opt);
+    EXPECT_GT(std::abs(free[2]), 50);
+    EXPECT_LT(std::abs(pulled[2]), 10);
+    EXPECT_GT(pulled[0], 70);  // a weight that many samples use still moves
+}
