@@ -12,6 +12,8 @@ namespace Opponent {
 
 // ---------------------------------------------------------------- transposition table
 
+static_assert(sizeof(TTEntry) == 12, "five entries must fit a cache line");
+
 void TranspositionTable::resize(size_t megabytes) {
     size_t bytes = std::max<size_t>(1, megabytes) << 20;
     size_t count = std::max<size_t>(1, bytes / sizeof(Bucket));
@@ -23,8 +25,7 @@ void TranspositionTable::clear() {
 }
 
 TTEntry* TranspositionTable::probe(Key key, bool& found) {
-    __extension__ using Wide = unsigned __int128;
-    Bucket& b = table_[size_t((Wide(key) * table_.size()) >> 64)];
+    Bucket& b = table_[index(key)];
     uint32_t k = uint32_t(key);
     for (TTEntry& e : b.e) {
         if (e.key32 == k && (e.boundAge & 3)) {
@@ -317,6 +318,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
         stack_[ply + 2].move = m;
         stack_[ply + 2].piece = pos.pieceOn(from);
         pos.makeMove(m);
+        tt_.prefetch(pos.key());
         int score = -qsearch(pos, -beta, -alpha, ply + 1);
         pos.unmakeMove(m);
         if (stopped()) return 0;
@@ -412,6 +414,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             ss.move = MOVE_NONE;
             ss.piece = 0;
             pos.makeNullMove();
+            tt_.prefetch(pos.key());
             int v = -search(pos, -beta, -beta + 1, depth - R, ply + 1, !cutNode);
             pos.unmakeNullMove();
             if (stopped()) return 0;
@@ -494,6 +497,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         ss.move = m;
         ss.piece = piece;
         pos.makeMove(m);
+        tt_.prefetch(pos.key());
         bool givesCheck = pos.inCheck();
         int extension = 0;
         if (givesCheck && ply < 2 * rootDepth_) extension = 1;

@@ -30,14 +30,21 @@ public:
     void clear();
     void newSearch() { generation_ = uint8_t((generation_ + 4) & 0xFC); }
     TTEntry* probe(Key key, bool& found);
+    // Starts loading the bucket of `key` into the cache ahead of its probe.
+    void prefetch(Key key) const { __builtin_prefetch(&table_[index(key)]); }
     void store(TTEntry* e, Key key, int score, int eval, int depth, int bound, Move m);
     int hashfull() const;
 
 private:
-    static constexpr int BUCKET = 4;
-    struct Bucket {
+    // Five 12-byte entries fill one 64-byte cache line, so a probe touches a single line.
+    static constexpr int BUCKET = 5;
+    struct alignas(64) Bucket {
         TTEntry e[BUCKET];
     };
+    size_t index(Key key) const {
+        __extension__ using Wide = unsigned __int128;
+        return size_t((Wide(key) * table_.size()) >> 64);
+    }
     std::vector<Bucket> table_;
     uint8_t generation_ = 0;
 };
