@@ -56,6 +56,10 @@ enum Param : int {
     SHIELD_RANK,                    // shield pawn one, two, three or more ranks ahead
     KING_DANGER = SHIELD_RANK + 3,  // by attack units on the king zone
     TEMPO = KING_DANGER + KING_DANGER_SIZE,
+    THREAT_BY_PAWN,                   // [knight, bishop, rook, queen] hit by a pawn
+    SAFE_CHECK = THREAT_BY_PAWN + 4,  // [knight, bishop, rook, queen] can check from a safe square
+    KING_OPEN_FILE = SAFE_CHECK + 4,  // no own pawn on the king's file
+    MINOR_BEHIND_PAWN,
     NUM_PARAMS
 };
 
