@@ -181,10 +181,10 @@ bool Searcher::timeUp() {
 
 bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     if (!handicap_.active || handicap_.blindBase <= 0.0) return false;
-    // Against a bare king there is nothing to overlook: even weak players convert.
-    if (pos.pieces(WHITE) == pos.pieces(WHITE, KING) ||
-        pos.pieces(BLACK) == pos.pieces(BLACK, KING))
-        return false;
+    // Against a bare king there is nothing to overlook: even weak players convert. The side
+    // left with the bare king still misses things, and may walk into a mate.
+    int rootSide = ply % 2 == 0 ? pos.sideToMove() : pos.sideToMove() ^ 1;
+    if (pos.pieces(rootSide ^ 1) == pos.pieces(rootSide ^ 1, KING)) return false;
     double p = handicap_.blindBase + handicap_.blindGrowth * (ply - 1);
     if (ply == 0) p = handicap_.blindBase * 0.35;
     // Captures are seen more often than quiet moves, and nobody misses a queen en prise.

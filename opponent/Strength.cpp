@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "opponent/MoveGen.h"
 
 namespace Opponent {
 
@@ -36,18 +39,49 @@ struct Calibration {
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
     {0, 0},
-    {78, 50},
-    {201, 150},
-    {336, 275},
-    {594, 425},
-    {840, 600},
-    {979, 800},
+    {50, 55},
+    {150, 142},
+    {275, 206},
+    {425, 300},
+    {600, 422},
+    {800, 564},
+    {1025, 950},
     // From here up the settings are placed against Stockfish's limited levels.
-    {1275, 1480},
-    {1550, 1883},
-    {1850, 2084},
+    {1275, 1733},
+    {1550, 2026},
+    {1850, 2161},
     {double(MAX_ELO), double(MAX_ELO)},
 };
+
+// Material of one side in centipawns, kings left out.
+int material(const Position& pos, int c) {
+    static constexpr int VALUE[] = {100, 300, 300, 500, 900};
+    int total = 0;
+    for (int t = PAWN; t <= QUEEN; ++t) total += popcount(pos.pieces(c, t)) * VALUE[t];
+    return total;
+}
+
+// Ahead by more than a minor piece: a stalemate would throw the game away.
+constexpr int STALEMATE_CARE = 350;
+
+enum class After { Other, Mate, Stalemate };
+
+After outcomeOf(const Position& root, Move m) {
+    Position p = root;
+    p.makeMove(m);
+    MoveList replies;
+    generateLegal(p, replies);
+    if (replies.size() > 0) return After::Other;
+    return p.inCheck() ? After::Mate : After::Stalemate;
+}
+
+uint64_t coin(uint64_t x) {
+    x *= 0x9E3779B97F4A7C15ULL;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 32;
+    return x;
+}
 
 double modelElo(double elo) {
     for (size_t i = 0; i + 1 < std::size(CALIBRATION); ++i) {
@@ -103,7 +137,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
         {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 300},
         {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500},
         {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
-        {double(MAX_ELO), 1500000, 64, 0.0, 0.0, 0, 0.0, 1000},
+        {double(MAX_ELO), 500000, 64, 0.0, 0.0, 0, 0.0, 1000},
     };
     double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;
@@ -119,6 +153,51 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     h.randomMove = lerp(a.random, b.random, t);
     h.wallCapMs = int64_t(lerp(a.capMs, b.capMs, t));
     return h;
+}
+
+SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits limits,
+                          const Handicap& h, bool* random) {
+    if (random) *random = false;
+    MoveList legal;
+    generateLegal(root, legal);
+    std::vector<Move> moves;
+    for (Move m : legal)
+        if (limits.searchMoves.empty() ||
+            std::find(limits.searchMoves.begin(), limits.searchMoves.end(), m) !=
+                limits.searchMoves.end())
+            moves.push_back(m);
+    if (!h.active || moves.empty()) return searcher.run(root, limits);
+
+    int us = root.sideToMove(), them = us ^ 1;
+    bool loneKing = root.pieces(them) == root.pieces(them, KING);
+    bool wellAhead = material(root, us) - material(root, them) >= STALEMATE_CARE;
+    if (loneKing || wellAhead) {
+        std::vector<Move> keep;
+        for (Move m : moves) {
+            After a = outcomeOf(root, m);
+            if (a == After::Mate) {
+                SearchResult r;
+                r.best = m;
+                r.score = VALUE_MATE - 1;
+                r.depth = 1;
+                return r;
+            }
+            if (a != After::Stalemate) keep.push_back(m);
+        }
+        if (!keep.empty() && keep.size() < moves.size()) moves = keep;
+    }
+    // Against a lone king nobody plays aimlessly: the search drives the mate.
+    if (h.randomMove > 0.0 && !loneKing) {
+        uint64_t x = coin(root.key() ^ h.seed);
+        if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.randomMove) {
+            if (random) *random = true;
+            SearchResult r;
+            r.best = moves[(x & 0xFFFF) % moves.size()];
+            return r;
+        }
+    }
+    if (moves.size() < size_t(legal.size())) limits.searchMoves = moves;
+    return searcher.run(root, limits);
 }
 
 }  // namespace Opponent

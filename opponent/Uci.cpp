@@ -405,27 +405,8 @@ void UciEngine::cmdGo(const std::string& args) {
     endless_.store(limits.infinite || limits.ponder);
     Position root = pos_;
     worker_ = std::thread([this, root, limits, handicap]() {
-        SearchResult r;
-        MoveList legal;
-        generateLegal(root, legal);
         bool random = false;
-        Move randomPick = MOVE_NONE;
-        if (handicap.active && handicap.randomMove > 0.0 && legal.size() > 0) {
-            // A coin tossed per position and game: the weakest levels sometimes move at random.
-            uint64_t h = (root.key() ^ handicap.seed) * 0x9E3779B97F4A7C15ULL;
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ULL;
-            h ^= h >> 32;
-            if (double(h >> 11) * (1.0 / 9007199254740992.0) < handicap.randomMove) {
-                random = true;
-                randomPick = legal.moves[(h & 0xFFFF) % uint64_t(legal.size())];
-            }
-        }
-        if (random) {
-            r.best = randomPick;
-        } else {
-            r = searcher_.run(root, limits);
-        }
+        SearchResult r = playWeakened(searcher_, root, limits, handicap, &random);
         // With infinite or ponder the best move waits for stop (or ponderhit).
         while ((limits.infinite || searcher_.pondering.load()) && !searcher_.stop.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -133,8 +133,51 @@ int capturedValue(const Position& pos, const Stockfish_Move& move) {
     return VALUE[Piece::IsWhite(victim) ? victim : victim - 6];
 }
 
+namespace {
+
+int pieceValue(int piece) {
+    static constexpr int VALUE[] = {0, 0, 9, 5, 3, 3, 1};  // by white code: king .. pawn
+    if (piece == Piece::EMPTY) return 0;
+    return VALUE[Piece::IsWhite(piece) ? piece : piece - 6];
+}
+
+// The mover's material minus the other side's, in pawns.
+int materialLead(const Position& pos, bool white) {
+    int lead = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        int p = pos.GetPiece(sq);
+        if (p != Piece::EMPTY) lead += Piece::IsWhite(p) == white ? pieceValue(p) : -pieceValue(p);
+    }
+    return lead;
+}
+
+}  // namespace
+
+int greedyValue(const Position& pos, const Stockfish_Move& move) {
+    bool white = pos.GetWhiteMove();
+    Position after = pos;
+    after.MakeMove(move);
+    if (MoveGen::LegalMoves(after).empty()) return MoveGen::InCheck(after) ? GREEDY_MATE : 0;
+    return materialLead(after, white);
+}
+
 Stockfish_Move greedyChoice(const Position& pos, const std::vector<Stockfish_Move>& legal,
                             std::mt19937_64& rng) {
+    int best = 0;
+    std::vector<Stockfish_Move> pick;
+    for (const Stockfish_Move& m : legal) {
+        int v = greedyValue(pos, m);
+        if (pick.empty() || v > best) {
+            best = v;
+            pick.clear();
+        }
+        if (v == best) pick.push_back(m);
+    }
+    return pick[std::uniform_int_distribution<size_t>(0, pick.size() - 1)(rng)];
+}
+
+Stockfish_Move captureFirstChoice(const Position& pos, const std::vector<Stockfish_Move>& legal,
+                                  std::mt19937_64& rng) {
     int best = 0;
     std::vector<Stockfish_Move> pick;
     for (const Stockfish_Move& m : legal) {

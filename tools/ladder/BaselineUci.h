@@ -37,9 +37,19 @@ std::optional<ChessLogic::Stockfish_Move> legalMoveFromUci(const ChessLogic::Pos
 // Value of the piece a move captures (pawn 1 .. queen 9, en passant counts as a pawn), 0 for none.
 int capturedValue(const ChessLogic::Position& pos, const ChessLogic::Stockfish_Move& move);
 
-// The greedy choice: a capture of the most valuable piece, ties and non-captures at random.
+// A 1-ply material search: each move is judged by the position it leaves, a mate above all, a
+// stalemate as an even game (0), otherwise the mover's material lead in pawns (so captures and
+// promotions count); the best value wins, ties at random.
+constexpr int GREEDY_MATE = 1000;
+int greedyValue(const ChessLogic::Position& pos, const ChessLogic::Stockfish_Move& move);
 ChessLogic::Stockfish_Move greedyChoice(const ChessLogic::Position& pos,
                                         const std::vector<ChessLogic::Stockfish_Move>& legal,
                                         std::mt19937_64& rng);
+
+// The cruder grabber: a capture of the most valuable piece, ties and non-captures at random
+// (mates and promotions unseen).
+ChessLogic::Stockfish_Move captureFirstChoice(const ChessLogic::Position& pos,
+                                              const std::vector<ChessLogic::Stockfish_Move>& legal,
+                                              std::mt19937_64& rng);
 
 }  // namespace Ladder

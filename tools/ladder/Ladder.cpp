@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
         if (!in) throw std::invalid_argument("cannot read " + configPath);
         std::stringstream text;
         text << in.rdbuf();
-        if (!tc.empty()) text << "\ntc = " << tc << "\n";  // a later setting wins
         cfg = parseConfig(text);
+        if (!tc.empty()) setLadderClock(cfg, tc);
         if (games > 0) cfg.gamesPerPair = games;
         if (cfg.openingsFile.empty()) {
             openings = defaultOpenings();

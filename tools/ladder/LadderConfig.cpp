@@ -144,6 +144,13 @@ LadderConfig parseConfig(std::istream& in) {
     return cfg;
 }
 
+void setLadderClock(LadderConfig& config, const std::string& clock) {
+    std::istringstream only("tc = " + clock + "\n");
+    LadderConfig read = parseConfig(only);
+    config.baseSec = read.baseSec;
+    config.incSec = read.incSec;
+}
+
 void writeResultHeader(std::ostream& out) {
     out << "pair,game,white,black,result,reason,plies,white_avg_ms,white_max_ms,black_avg_ms,"
            "black_max_ms\n";

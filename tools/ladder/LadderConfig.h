@@ -55,6 +55,9 @@ struct LadderConfig {
 
 // Throws std::invalid_argument naming the line for anything it cannot read.
 LadderConfig parseConfig(std::istream& in);
+// Replaces the ladder's clock (`tc`) by "BASE+INC" seconds; players with a clock of their own keep
+// it. Throws std::invalid_argument when the text is not a valid clock.
+void setLadderClock(LadderConfig& config, const std::string& clock);
 
 // Results file: one line per finished game.
 void writeResultHeader(std::ostream& out);

@@ -30,7 +30,11 @@ std::string pgnOf(const LadderConfig& cfg, const Seat& white, const Seat& black,
         << "[White \"" << white.spec->name << "\"]\n[Black \"" << black.spec->name << "\"]\n"
         << "[Result \"" << result << "\"]\n[WhiteClock \"" << clockText(cfg, *white.spec)
         << "\"]\n[BlackClock \"" << clockText(cfg, *black.spec) << "\"]\n[Termination \"" << reason
-        << "\"]\n[PlyCount \"" << ref.plies() << "\"]\n\n";
+        << "\"]\n[PlyCount \"" << ref.plies()
+        << "\"]\n"
+        // Where the game stopped, so endings (stalemates, won positions left unplayed) can be
+        // studied without replaying the moves.
+        << "[FinalFEN \"" << ChessLogic::TextIO::ToFEN(ref.position()) << "\"]\n\n";
     size_t col = 0;
     const auto& sans = ref.sanMoves();
     for (size_t i = 0; i < sans.size(); ++i) {

@@ -37,7 +37,37 @@ std::vector<std::string> bestMoves(const std::string& output) {
 
 }  // namespace
 
-TEST(Greedy, TakesTheMostValuablePieceElseAnyMove) {
+TEST(Greedy, MatesFirstThenWinsTheMostMaterialAndGivesNoStalemateWhenAhead) {
+    std::mt19937_64 rng(1);
+    struct Case {
+        const char* fen;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Re8 mates; Nxa5 would only win the queen.
+        {"6k1/5ppp/8/q7/8/1N6/7K/4R3 w - - 0 1", "e1e8"},
+        // Promoting to a queen wins the most material.
+        {"4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7b8q"},
+    };
+    for (const Case& c : cases) {
+        ChessLogic::Position pos = fen(c.fen);
+        auto legal = ChessLogic::MoveGen::LegalMoves(pos);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(TextIO::MoveToUCIString(greedyChoice(pos, legal, rng)), c.expected) << c.fen;
+    }
+    // A queen up, Qb3 would stalemate the king on a1: any other move keeps the lead.
+    ChessLogic::Position ahead = fen("8/8/8/8/1Q6/8/8/k2K4 w - - 0 1");
+    auto legal = ChessLogic::MoveGen::LegalMoves(ahead);
+    EXPECT_EQ(greedyValue(ahead, *legalMoveFromUci(ahead, "b4b3")), 0);
+    EXPECT_EQ(greedyValue(ahead, *legalMoveFromUci(ahead, "b4b5")), 9);
+    std::set<std::string> seen;
+    for (int i = 0; i < 400; ++i)
+        seen.insert(TextIO::MoveToUCIString(greedyChoice(ahead, legal, rng)));
+    EXPECT_EQ(seen.count("b4b3"), 0u);
+    EXPECT_GT(seen.size(), 10u);
+}
+
+TEST(Greedy, CaptureFirstTakesTheMostValuablePieceElseAnyMove) {
     std::mt19937_64 rng(1);
     struct Case {
         const char* fen;
@@ -53,14 +83,15 @@ TEST(Greedy, TakesTheMostValuablePieceElseAnyMove) {
         ChessLogic::Position pos = fen(c.fen);
         auto legal = ChessLogic::MoveGen::LegalMoves(pos);
         for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(TextIO::MoveToUCIString(greedyChoice(pos, legal, rng)), c.expected) << c.fen;
+            EXPECT_EQ(TextIO::MoveToUCIString(captureFirstChoice(pos, legal, rng)), c.expected)
+                << c.fen;
     }
     // Without a capture every legal move is possible.
     ChessLogic::Position start = fen(TextIO::START_POS_FEN_STANDARD.c_str());
     auto legal = ChessLogic::MoveGen::LegalMoves(start);
     std::set<std::string> seen;
     for (int i = 0; i < 400; ++i)
-        seen.insert(TextIO::MoveToUCIString(greedyChoice(start, legal, rng)));
+        seen.insert(TextIO::MoveToUCIString(captureFirstChoice(start, legal, rng)));
     EXPECT_EQ(seen.size(), legal.size());
 }
 

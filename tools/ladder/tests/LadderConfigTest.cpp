@@ -59,6 +59,17 @@ TEST(LadderConfig, ReadsPlayersOptionsClocksAndPairings) {
     EXPECT_EQ(c.pairs[0], (std::pair<int, int>{0, 1}));
 }
 
+TEST(LadderConfig, ClockOverrideSetsTheLadderClockAndKeepsPlayersOwn) {
+    LadderConfig c = parse(SAMPLE);
+    setLadderClock(c, "20+0.2");
+    EXPECT_DOUBLE_EQ(c.baseSec, 20);
+    EXPECT_DOUBLE_EQ(c.incSec, 0.2);
+    EXPECT_EQ(c.players[1].baseSec, 5);
+    ASSERT_EQ(c.pairs.size(), 1u);
+    EXPECT_THROW(setLadderClock(c, "fast"), std::invalid_argument);
+    EXPECT_DOUBLE_EQ(c.baseSec, 20);
+}
+
 TEST(LadderConfig, RejectsWhatItCannotReadNamingTheLine) {
     struct Case {
         const char* text;
