@@ -533,7 +533,6 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             if (stopped()) return 0;
             if (v < singularBeta) extension = 1;
         }
-        uint64_t nodesBefore = nodes_;
         ss.move = m;
         ss.piece = piece;
         ss.cont = contFor(piece, m);
@@ -569,7 +568,6 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         if (root) {
             for (auto& rm : rootMoves_) {
                 if (rm.move != m) continue;
-                rm.nodes += nodes_ - nodesBefore;
                 if (moveCount == 1 || score > alpha) {
                     rm.score = score;
                     rm.pv.assign(1, m);
@@ -735,11 +733,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
     int prevScore = 0;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         rootDepth_ = depth;
-        uint64_t iterationStart = nodes_;
-        for (auto& rm : rootMoves_) {
-            rm.prevScore = rm.score;
-            rm.nodes = 0;
-        }
+        for (auto& rm : rootMoves_) rm.prevScore = rm.score;
         bool aborted = false;
         for (pvIndex_ = 0; pvIndex_ < multi; ++pvIndex_) {
             selDepth_ = 0;
@@ -800,10 +794,6 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
         if (useTime_ && !fixedTime && !pondering.load() && depth >= 4) {
             double factor = stableIterations >= 4 ? 0.5 : stableIterations >= 2 ? 0.75 : 1.2;
             if (score < prevScore - 30) factor *= 1.5;
-            // The more of the effort the best move took, the less the others can overturn it.
-            uint64_t spent = nodes_ - iterationStart;
-            if (spent > 0)
-                factor *= 0.7 + 0.6 * (1.0 - double(rootMoves_[0].nodes) / double(spent));
             if (rootMoves_.size() == 1) factor = 0.05;
             if (elapsed >= int64_t(double(softMs_) * factor)) break;
         }

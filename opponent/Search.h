@@ -123,7 +123,6 @@ private:
         int score = -VALUE_INF;
         int prevScore = -VALUE_INF;
         std::vector<Move> pv;
-        uint64_t nodes = 0;  // spent below this move in the current iteration
     };
 
     int search(Position& pos, int alpha, int beta, int depth, int ply, bool cutNode);
