@@ -521,25 +521,14 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
 
         int piece = pos.pieceOn(from);
         int stat = quiet ? quietHistory(pos.sideToMove(), piece, m, ply) : 0;
-        int extension = 0;
-        // Singular extension: when every other move falls well short of the hash move's
-        // score, the hash move is forced and deserves a deeper look.
-        if (!root && m == ttMove && !excluded && depth >= 8 && ttDepth >= depth - 3 &&
-            (ttBound & BOUND_LOWER) && std::abs(ttScore) < VALUE_MATE_IN_MAX && ply < rootDepth_) {
-            int singularBeta = ttScore - 3 * depth;
-            ss.excluded = m;
-            int v = search(pos, singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
-            ss.excluded = MOVE_NONE;
-            if (stopped()) return 0;
-            if (v < singularBeta) extension = 1;
-        }
         ss.move = m;
         ss.piece = piece;
         ss.cont = contFor(piece, m);
         pos.makeMove(m);
         tt_.prefetch(pos.key());
         bool givesCheck = pos.inCheck();
-        if (extension == 0 && givesCheck && ply < 2 * rootDepth_) extension = 1;
+        int extension = 0;
+        if (givesCheck && ply < 2 * rootDepth_) extension = 1;
         int newDepth = depth - 1 + extension;
         int score;
         if (moveCount == 1) {
