@@ -530,6 +530,10 @@ bool Position::seeGE(Move m, int threshold) const {
     int depth = 0;
     gain[0] = board_[to] == NO_PIECE ? 0 : SeeValue[pieceType(board_[to])];
     int onSquare = SeeValue[pieceType(board_[from])];
+    // Either side may stop the exchange, so the outcome lies between losing the mover after
+    // the first capture and the first capture alone.
+    if (gain[0] < threshold) return false;
+    if (gain[0] - onSquare >= threshold) return true;
     Bitboard occ = occupied() ^ bit(from);
     Bitboard diag = typeBB(BISHOP) | typeBB(QUEEN);
     Bitboard orth = typeBB(ROOK) | typeBB(QUEEN);
