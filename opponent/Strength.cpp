@@ -38,18 +38,18 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 270},
-    {50, 330},
-    {150, 410},
-    {275, 500},
-    {425, 645},
-    {600, 835},
-    {800, 1040},
-    {1025, 1228},
+    {0, 229},
+    {50, 295},
+    {150, 378},
+    {275, 458},
+    {425, 573},
+    {600, 744},
+    {800, 977},
+    {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
-    {1275, 1608},
-    {1550, 1811},
-    {1850, 2001},
+    {1275, 1544},
+    {1550, 1765},
+    {1850, 2110},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
