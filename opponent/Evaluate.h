@@ -60,6 +60,8 @@ enum Param : int {
     SAFE_CHECK = THREAT_BY_PAWN + 4,  // [knight, bishop, rook, queen] can check from a safe square
     KING_OPEN_FILE = SAFE_CHECK + 4,  // no own pawn on the king's file
     MINOR_BEHIND_PAWN,
+    BISHOP_PAWNS,  // per own pawn on the bishop's square colour
+    SPACE,         // safe central squares behind our pawns
     NUM_PARAMS
 };
 

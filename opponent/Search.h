@@ -66,12 +66,13 @@ struct Handicap {
     bool active = false;
     uint64_t seed = 0;
     int maxDepth = 64;
-    uint64_t nodeBudget = 0;   // 0: none
-    int64_t wallCapMs = 0;     // 0: none
-    int evalNoise = 0;         // centipawns, +-
-    double blindBase = 0.0;    // probability that a reply is overlooked at ply 1
-    double blindGrowth = 0.0;  // added per further ply
-    double randomMove = 0.0;   // probability of playing an arbitrary legal move
+    double deeperChance = 0.0;  // probability of searching one ply beyond maxDepth
+    uint64_t nodeBudget = 0;    // 0: none
+    int64_t wallCapMs = 0;      // 0: none
+    int evalNoise = 0;          // centipawns, +-
+    double blindBase = 0.0;     // probability that a reply is overlooked at ply 1
+    double blindGrowth = 0.0;   // added per further ply
+    double randomMove = 0.0;    // probability of playing an arbitrary legal move
 };
 
 struct SearchResult {

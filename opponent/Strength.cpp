@@ -38,18 +38,18 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 0},
-    {50, 55},
-    {150, 142},
-    {275, 206},
-    {425, 300},
-    {600, 422},
-    {800, 564},
-    {1025, 950},
+    {0, 229},
+    {50, 295},
+    {150, 378},
+    {275, 458},
+    {425, 573},
+    {600, 744},
+    {800, 977},
+    {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
-    {1275, 1733},
-    {1550, 2026},
-    {1850, 2161},
+    {1275, 1544},
+    {1550, 1765},
+    {1850, 2110},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
@@ -146,7 +146,10 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     const Point& b = MODEL[i + 1];
     double t = (e - a.elo) / (b.elo - a.elo);
     h.nodeBudget = uint64_t(std::exp(lerp(std::log(a.nodes), std::log(b.nodes), t)));
-    h.maxDepth = int(std::lround(lerp(a.depth, b.depth, t)));
+    // A depth between two whole plies is reached as the next ply now and then.
+    double depth = lerp(a.depth, b.depth, t);
+    h.maxDepth = int(std::floor(depth + 1e-9));
+    h.deeperChance = depth - h.maxDepth;
     h.blindBase = lerp(a.blind, b.blind, t);
     h.blindGrowth = lerp(a.growth, b.growth, t);
     h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
@@ -197,6 +200,12 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
         }
     }
     if (moves.size() < size_t(legal.size())) limits.searchMoves = moves;
+    Handicap used = h;
+    if (h.deeperChance > 0.0) {
+        uint64_t x = coin(root.key() ^ h.seed ^ 0xD1B54A32D192ED03ULL);
+        if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.deeperChance) ++used.maxDepth;
+    }
+    searcher.setHandicap(used);
     return searcher.run(root, limits);
 }
 

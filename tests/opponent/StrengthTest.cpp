@@ -110,3 +110,18 @@ TEST(StrengthTest, WeakLevelsMateALoneKingAndNeverStalemateIt) {
         for (int elo : {600, 1025})
             EXPECT_EQ(playOut(kqk, elo, seed, false), End::Mate) << elo << " seed " << seed;
 }
+
+TEST(StrengthTest, DepthBetweenWholePliesGrowsSmoothlyWithElo) {
+    double prev = 0;
+    int partial = 0;
+    for (int elo = MIN_ELO; elo <= MAX_ELO; elo += 25) {
+        Handicap h = handicapForElo(elo, 1);
+        EXPECT_GE(h.deeperChance, 0.0) << elo;
+        EXPECT_LT(h.deeperChance, 1.0) << elo;
+        double depth = h.maxDepth + h.deeperChance;
+        EXPECT_GE(depth, prev) << elo;
+        prev = depth;
+        partial += h.deeperChance > 0.0;
+    }
+    EXPECT_GT(partial, 0);
+}
