@@ -126,9 +126,8 @@ Handicap handicapForElo(int elo, uint64_t seed) {
         int depth;
         double blind, growth, noise, random, capMs;
     };
-    // Each setting sits at the Elo it measured on the ladder of adjacent levels (weak
-    // levels against each other, the strong ones against Stockfish's limited levels); the
-    // bottom is held below a player that only grabs material.
+    // The points are on the model's own scale; CALIBRATION above says where each request
+    // lands on it, from the measured ladder.
     static constexpr Point MODEL[] = {
         {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50},
         {0, 30, 1, 0.45, 0.10, 250, 0.75, 80},
