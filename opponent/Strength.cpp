@@ -38,8 +38,8 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 229},
-    {50, 295},
+    {0, 245},
+    {50, 280},
     {150, 378},
     {275, 458},
     {425, 573},
