@@ -38,18 +38,18 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 245},
-    {50, 280},
-    {150, 378},
-    {275, 458},
-    {425, 573},
-    {600, 744},
-    {800, 977},
+    {0, 155},
+    {50, 218},
+    {150, 290},
+    {275, 384},
+    {425, 498},
+    {600, 656},
+    {800, 863},
     {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
     {1550, 1765},
-    {1850, 2110},
+    {1850, 1975},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
@@ -148,7 +148,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     // A depth between two whole plies is reached as the next ply now and then.
     double depth = lerp(a.depth, b.depth, t);
     h.maxDepth = int(std::floor(depth + 1e-9));
-    h.deeperChance = depth - h.maxDepth;
+    h.deeperChance = std::max(0.0, depth - h.maxDepth);
     h.blindBase = lerp(a.blind, b.blind, t);
     h.blindGrowth = lerp(a.growth, b.growth, t);
     h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
