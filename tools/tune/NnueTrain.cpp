@@ -19,7 +19,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
                  "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
-                 "[-lambda 0.7] [-threads 1] [-seed 1] [-val 0.01] -out FILE\n");
+                 "[-lambda 0.7] [-wd 0] [-threads 1] [-seed 1] [-val 0.01] -out FILE\n");
 }
 
 // Positions whose float and integer evaluations are printed after each save.
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> dataFiles;
     std::string outPath;
     double hidden = 256, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0, gamma = 0.3,
-           lambda = 0.7, threads = 1, seed = 1, val = 0.01;
+           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0;
     struct NumOpt {
         const char* name;
         double* value;
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         {"-lambda", &lambda, 0, 1},
         {"-threads", &threads, 1, 256},
         {"-seed", &seed, 0, 1e15},
+        {"-wd", &wd, 0, 100},
         {"-val", &val, 0, 0.5},
     };
     for (int i = 1; i < argc; ++i) {
@@ -133,13 +134,14 @@ int main(int argc, char** argv) {
     opt.batch = int(batch);
     opt.lambda = float(lambda);
     opt.threads = nThreads;
+    opt.weightDecay = float(wd);
     Trainer trainer(net, data, opt);
     std::mt19937_64 rng(uint64_t(seed) * 7919 + 17);
 
     std::printf(
         "hidden %d, %zu train / %zu held out, batch %d, lr %g (x%g every %d epochs), "
-        "lambda %g, %d threads\n",
-        H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, nThreads);
+        "lambda %g, weight decay %g, %d threads\n",
+        H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, nThreads);
     if (!held.empty()) std::printf("epoch 0: held-out loss %.6f\n", trainer.loss(held));
     std::fflush(stdout);
     float rate = float(lr);

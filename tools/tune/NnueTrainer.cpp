@@ -414,6 +414,7 @@ void Trainer::step(size_t n, float lr) {
     const float b1 = opt_.beta1, b2 = opt_.beta2, eps = opt_.eps;
     const float corr = float(lr * std::sqrt(1 - std::pow(double(b2), double(steps_))) /
                              (1 - std::pow(double(b1), double(steps_))));
+    const float decay = 1.0f - lr * opt_.weightDecay;
     auto adam = [&](float& w, float& m, float& v, float g) {
         m = b1 * m + (1 - b1) * g;
         v = b2 * v + (1 - b2) * g * g;
@@ -437,6 +438,7 @@ void Trainer::step(size_t n, float lr) {
             size_t base = size_t(r) * H;
             for (int h = 0; h < H; ++h) {
                 float& w = net_.w1[base + h];
+                w *= decay;
                 adam(w, mw1_[base + h], vw1_[base + h], sum[h] * scale);
                 w = std::clamp(w, -W1_CLIP, W1_CLIP);
             }
@@ -451,6 +453,7 @@ void Trainer::step(size_t n, float lr) {
     for (int h = 0; h < 2 * H; ++h) {
         float s = 0;
         for (Grad& g : grads_) s += std::exchange(g.w2[h], 0.0f);
+        net_.w2[h] *= decay;
         adam(net_.w2[h], mw2_[h], vw2_[h], s * scale);
         net_.w2[h] = std::clamp(net_.w2[h], -W2_CLIP, W2_CLIP);
     }

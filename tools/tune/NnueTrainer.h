@@ -112,6 +112,8 @@ struct TrainOptions {
     float beta1 = 0.9f;
     float beta2 = 0.999f;
     float eps = 1e-8f;
+    // Decoupled (AdamW) weight decay on W1 and W2 per step, times the learning rate.
+    float weightDecay = 0.0f;
 };
 
 // Adam on the mean squared error between sigmoid(eval_cp / K) and the target, K = SCALE.
