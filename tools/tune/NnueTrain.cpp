@@ -142,7 +142,18 @@ int main(int argc, char** argv) {
         "hidden %d, %zu train / %zu held out, batch %d, lr %g (x%g every %d epochs), "
         "lambda %g, weight decay %g, %d threads\n",
         H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, nThreads);
-    if (!held.empty()) std::printf("epoch 0: held-out loss %.6f\n", trainer.loss(held));
+    if (!held.empty()) {
+        // Reference: the loss of predicting the data's own search score.
+        double ref = 0;
+        for (uint32_t i : held) {
+            const Entry& e = data.entries[i];
+            double d =
+                sigmoid((e.stm == 0 ? e.score : -e.score) / double(SCALE)) - target(e, opt.lambda);
+            ref += d * d;
+        }
+        std::printf("epoch 0: held-out loss %.6f (the search score itself: %.6f)\n",
+                    trainer.loss(held), ref / double(held.size()));
+    }
     std::fflush(stdout);
     float rate = float(lr);
     for (int ep = 1; ep <= nEpochs; ++ep) {
