@@ -1,0 +1,502 @@
+#include "tools/tune/NnueTrainer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <utility>
+
+namespace NnueTrain {
+
+namespace {
+
+int pieceFromChar(char c) {
+    static const char* const LETTERS = "PNBRQKpnbrqk";
+    const char* p = std::strchr(LETTERS, c);
+    return (p && c) ? int(p - LETTERS) : -1;
+}
+
+inline float screlu(float x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return x * x;
+}
+
+// Appends little-endian values.
+template <typename T>
+void put(std::vector<uint8_t>& out, T v) {
+    using U = std::make_unsigned_t<T>;
+    U u = static_cast<U>(v);
+    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(uint8_t(u >> (8 * i)));
+}
+
+template <typename T>
+T get(const uint8_t* p) {
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) u |= U(U(p[i]) << (8 * i));
+    return static_cast<T>(u);
+}
+
+constexpr size_t HEADER_BYTES = 28;
+
+size_t fileBytes(int hidden) {
+    return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
+}
+
+// Runs fn(t) on `threads` threads (the calling thread takes t = 0).
+template <typename Fn>
+void parallel(int threads, Fn fn) {
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(fn, t);
+    fn(0);
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace
+
+bool parseFen(std::string_view fen, Board& out) {
+    Board b;
+    size_t i = 0;
+    int rank = 7, file = 0;
+    for (; i < fen.size() && fen[i] != ' '; ++i) {
+        char c = fen[i];
+        if (c == '/') {
+            if (file != 8 || rank == 0) return false;
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+            if (file > 8) return false;
+        } else {
+            int piece = pieceFromChar(c);
+            if (piece < 0 || file > 7 || b.count == 32) return false;
+            b.pieces[b.count++] = Placed{uint8_t(rank * 8 + file), uint8_t(piece)};
+            ++file;
+        }
+    }
+    if (rank != 0 || file != 8) return false;
+    while (i < fen.size() && fen[i] == ' ') ++i;
+    if (i >= fen.size()) return false;
+    if (fen[i] == 'w') {
+        b.stm = 0;
+    } else if (fen[i] == 'b') {
+        b.stm = 1;
+    } else {
+        return false;
+    }
+    if (i + 1 < fen.size() && fen[i + 1] != ' ') return false;
+    out = b;
+    return true;
+}
+
+int features(const Board& b, int perspective, int* out) {
+    for (int i = 0; i < b.count; ++i) {
+        int piece = b.pieces[i].piece;
+        out[i] = featureIndex(perspective, piece / 6, piece % 6, b.pieces[i].square);
+    }
+    return b.count;
+}
+
+void Dataset::add(const Board& b, int resultHalves, int scoreWhite) {
+    Entry e;
+    e.first = uint32_t(pieces.size());
+    e.count = uint8_t(b.count);
+    e.stm = uint8_t(b.stm);
+    e.result = uint8_t(resultHalves);
+    e.score = int16_t(std::clamp(scoreWhite, -32000, 32000));
+    pieces.insert(pieces.end(), b.pieces.begin(), b.pieces.begin() + b.count);
+    entries.push_back(e);
+}
+
+bool Dataset::addLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    size_t bar1 = line.find('|');
+    size_t bar2 = bar1 == std::string_view::npos ? bar1 : line.find('|', bar1 + 1);
+    if (bar2 == std::string_view::npos || line.find('|', bar2 + 1) != std::string_view::npos) {
+        ++skipped;
+        return false;
+    }
+    Board b;
+    std::string_view result = line.substr(bar1 + 1, bar2 - bar1 - 1);
+    std::string_view score = line.substr(bar2 + 1);
+    int halves = -1;
+    if (result == "1" || result == "1.0") halves = 2;
+    if (result == "0.5" || result == "1/2") halves = 1;
+    if (result == "0" || result == "0.0") halves = 0;
+    int cp = 0;
+    auto [end, ec] = std::from_chars(score.data(), score.data() + score.size(), cp);
+    if (halves < 0 || ec != std::errc() || end != score.data() + score.size() || score.empty() ||
+        !parseFen(line.substr(0, bar1), b)) {
+        ++skipped;
+        return false;
+    }
+    add(b, halves, cp);
+    return true;
+}
+
+bool Dataset::addFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        // A last line without its newline may still be being written: not trusted.
+        if (in.eof()) {
+            if (!line.empty()) ++skipped;
+            break;
+        }
+        if (!line.empty()) addLine(line);
+    }
+    return true;
+}
+
+Board Dataset::board(size_t i) const {
+    const Entry& e = entries[i];
+    Board b;
+    b.stm = e.stm;
+    b.count = e.count;
+    std::copy_n(pieces.begin() + e.first, e.count, b.pieces.begin());
+    return b;
+}
+
+double sigmoid(double x) {
+    return 1.0 / (1.0 + std::exp(-x));
+}
+
+float target(const Entry& e, float lambda) {
+    double score = e.stm == 0 ? e.score : -e.score;
+    double result = e.stm == 0 ? e.result / 2.0 : 1.0 - e.result / 2.0;
+    return float(lambda * sigmoid(score / SCALE) + (1 - lambda) * result);
+}
+
+void Net::init(int hiddenSize, uint64_t seed) {
+    hidden = hiddenSize;
+    std::mt19937_64 rng(seed);
+    // About 30 pieces feed each accumulator: spread so that a good share of neurons start in
+    // the active range; small output weights keep the first outputs near zero.
+    std::uniform_real_distribution<float> u1(-0.1f, 0.1f);
+    std::uniform_real_distribution<float> u2(-1.0f / hidden, 1.0f / hidden);
+    w1.resize(size_t(INPUTS) * hidden);
+    for (float& w : w1) w = u1(rng);
+    b1.assign(hidden, 0.1f);
+    w2.resize(2 * size_t(hidden));
+    for (float& w : w2) w = u2(rng);
+    b2 = 0;
+}
+
+float Net::forward(const Board& b) const {
+    std::vector<float> acc[2];
+    int f[32];
+    for (int p = 0; p < 2; ++p) {
+        acc[p] = b1;
+        int n = features(b, p, f);
+        for (int i = 0; i < n; ++i) {
+            const float* row = &w1[size_t(f[i]) * hidden];
+            for (int h = 0; h < hidden; ++h) acc[p][h] += row[h];
+        }
+    }
+    const auto& us = acc[b.stm];
+    const auto& them = acc[b.stm ^ 1];
+    float out = b2;
+    for (int h = 0; h < hidden; ++h)
+        out += screlu(us[h]) * w2[h] + screlu(them[h]) * w2[hidden + h];
+    return out;
+}
+
+void Net::clip() {
+    for (float& w : w1) w = std::clamp(w, -W1_CLIP, W1_CLIP);
+    for (float& w : b1) w = std::clamp(w, -W1_CLIP, W1_CLIP);
+    for (float& w : w2) w = std::clamp(w, -W2_CLIP, W2_CLIP);
+}
+
+int QuantNet::evaluateCp(const Board& b) const {
+    std::vector<int32_t> acc[2];
+    int f[32];
+    for (int p = 0; p < 2; ++p) {
+        acc[p].assign(b1.begin(), b1.end());
+        int n = features(b, p, f);
+        for (int i = 0; i < n; ++i) {
+            const int16_t* row = &w1[size_t(f[i]) * hidden];
+            for (int h = 0; h < hidden; ++h) acc[p][h] += row[h];
+        }
+    }
+    const auto& us = acc[b.stm];
+    const auto& them = acc[b.stm ^ 1];
+    int64_t sum = 0;
+    for (int h = 0; h < hidden; ++h) {
+        int64_t c = std::clamp(us[h], 0, QA);
+        int64_t d = std::clamp(them[h], 0, QA);
+        sum += c * c * w2[h] + d * d * w2[hidden + h];
+    }
+    return int((sum / QA + b2) * SCALE / (QA * QB));
+}
+
+QuantNet quantise(const Net& net) {
+    QuantNet q;
+    q.hidden = net.hidden;
+    auto conv = [](const std::vector<float>& src, float mult) {
+        std::vector<int16_t> dst(src.size());
+        for (size_t i = 0; i < src.size(); ++i) dst[i] = int16_t(std::lround(src[i] * mult));
+        return dst;
+    };
+    q.w1 = conv(net.w1, QA);
+    q.b1 = conv(net.b1, QA);
+    q.w2 = conv(net.w2, QB);
+    q.b2 = int32_t(std::llround(double(net.b2) * QA * QB));
+    return q;
+}
+
+std::vector<uint8_t> serialise(const QuantNet& q) {
+    std::vector<uint8_t> out;
+    out.reserve(fileBytes(q.hidden));
+    for (char c : {'P', 'W', 'N', 'N'}) out.push_back(uint8_t(c));
+    put<uint32_t>(out, 1);
+    put<uint32_t>(out, INPUTS);
+    put<uint32_t>(out, uint32_t(q.hidden));
+    put<int32_t>(out, QA);
+    put<int32_t>(out, QB);
+    put<int32_t>(out, SCALE);
+    for (int16_t v : q.w1) put(out, v);
+    for (int16_t v : q.b1) put(out, v);
+    for (int16_t v : q.w2) put(out, v);
+    put(out, q.b2);
+    return out;
+}
+
+bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (bytes.size() < HEADER_BYTES) return fail("file too short for a header");
+    if (std::memcmp(bytes.data(), "PWNN", 4) != 0) return fail("not a network file (magic)");
+    const uint8_t* p = bytes.data();
+    if (get<uint32_t>(p + 4) != 1) return fail("unsupported version");
+    if (get<uint32_t>(p + 8) != INPUTS) return fail("wrong number of inputs");
+    uint32_t hidden = get<uint32_t>(p + 12);
+    if (hidden == 0 || hidden > MAX_HIDDEN || hidden % 32 != 0) return fail("bad hidden size");
+    if (get<int32_t>(p + 16) != QA || get<int32_t>(p + 20) != QB || get<int32_t>(p + 24) != SCALE)
+        return fail("wrong quantisation constants");
+    if (bytes.size() < fileBytes(int(hidden))) return fail("file truncated");
+    if (bytes.size() > fileBytes(int(hidden))) return fail("trailing bytes after the network");
+    QuantNet q;
+    q.hidden = int(hidden);
+    p += HEADER_BYTES;
+    auto read16 = [&](std::vector<int16_t>& dst, size_t n) {
+        dst.resize(n);
+        for (size_t i = 0; i < n; ++i, p += 2) dst[i] = get<int16_t>(p);
+    };
+    read16(q.w1, size_t(INPUTS) * hidden);
+    read16(q.b1, hidden);
+    read16(q.w2, 2 * size_t(hidden));
+    q.b2 = get<int32_t>(p);
+    out = std::move(q);
+    return true;
+}
+
+bool writeNet(const std::string& path, const QuantNet& q, std::string* error) {
+    std::vector<uint8_t> bytes = serialise(q);
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        f.close();
+        if (!f) {
+            if (error) *error = "cannot write " + tmp;
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        if (error) *error = "cannot rename " + tmp + " to " + path;
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool readNet(const std::string& path, QuantNet& out, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                               std::istreambuf_iterator<char>());
+    return deserialise(bytes, out, error);
+}
+
+Trainer::Trainer(Net& net, const Dataset& data, const TrainOptions& opt)
+    : net_(net), data_(data), opt_(opt) {
+    opt_.threads = std::max(1, opt_.threads);
+    opt_.batch = std::max(1, opt_.batch);
+    grads_.resize(size_t(opt_.threads));
+    for (Grad& g : grads_) {
+        g.w1.assign(net.w1.size(), 0);
+        g.b1.assign(net.b1.size(), 0);
+        g.w2.assign(net.w2.size(), 0);
+        g.touched.assign(INPUTS, 0);
+    }
+    mw1_.assign(net.w1.size(), 0);
+    vw1_.assign(net.w1.size(), 0);
+    mb1_.assign(net.b1.size(), 0);
+    vb1_.assign(net.b1.size(), 0);
+    mw2_.assign(net.w2.size(), 0);
+    vw2_.assign(net.w2.size(), 0);
+}
+
+void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
+    const int H = net_.hidden;
+    std::vector<float> acc[2] = {std::vector<float>(H), std::vector<float>(H)};
+    std::vector<float> dacc[2] = {std::vector<float>(H), std::vector<float>(H)};
+    int f[2][32];
+    const float* w2 = net_.w2.data();
+    for (size_t k = 0; k < n; ++k) {
+        const Entry& e = data_.entries[idx[k]];
+        const Placed* pcs = &data_.pieces[e.first];
+        for (int i = 0; i < e.count; ++i) {
+            int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square;
+            f[0][i] = featureIndex(0, c, t, s);
+            f[1][i] = featureIndex(1, c, t, s);
+        }
+        for (int p = 0; p < 2; ++p) {
+            float* a = acc[p].data();
+            std::copy(net_.b1.begin(), net_.b1.end(), a);
+            for (int i = 0; i < e.count; ++i) {
+                const float* row = &net_.w1[size_t(f[p][i]) * H];
+                for (int h = 0; h < H; ++h) a[h] += row[h];
+            }
+        }
+        const float* us = acc[e.stm].data();
+        const float* them = acc[e.stm ^ 1].data();
+        float out = net_.b2;
+        for (int h = 0; h < H; ++h) out += screlu(us[h]) * w2[h] + screlu(them[h]) * w2[H + h];
+        // The prediction is sigmoid(out * SCALE / K) with K = SCALE.
+        float pred = float(sigmoid(out));
+        float diff = pred - target(e, opt_.lambda);
+        g.loss += double(diff) * diff;
+        float gout = 2 * diff * pred * (1 - pred);
+        g.b2 += gout;
+        float* dus = dacc[e.stm].data();
+        float* dthem = dacc[e.stm ^ 1].data();
+        float* gw2 = g.w2.data();
+        float* gb1 = g.b1.data();
+        for (int h = 0; h < H; ++h) {
+            float x = us[h], y = them[h];
+            float cx = std::clamp(x, 0.0f, 1.0f), cy = std::clamp(y, 0.0f, 1.0f);
+            gw2[h] += gout * cx * cx;
+            gw2[H + h] += gout * cy * cy;
+            // d/dx clamp(x,0,1)^2 = 2x inside (0, 1), else 0.
+            float dx = (x > 0 && x < 1) ? 2 * x * gout * w2[h] : 0.0f;
+            float dy = (y > 0 && y < 1) ? 2 * y * gout * w2[H + h] : 0.0f;
+            dus[h] = dx;
+            dthem[h] = dy;
+            gb1[h] += dx + dy;
+        }
+        for (int p = 0; p < 2; ++p) {
+            const float* d = dacc[p].data();
+            for (int i = 0; i < e.count; ++i) {
+                g.touched[f[p][i]] = 1;
+                float* row = &g.w1[size_t(f[p][i]) * H];
+                for (int h = 0; h < H; ++h) row[h] += d[h];
+            }
+        }
+    }
+}
+
+void Trainer::step(size_t n, float lr) {
+    ++steps_;
+    const int H = net_.hidden;
+    const float scale = 1.0f / float(n);
+    const float b1 = opt_.beta1, b2 = opt_.beta2, eps = opt_.eps;
+    const float corr = float(lr * std::sqrt(1 - std::pow(double(b2), double(steps_))) /
+                             (1 - std::pow(double(b1), double(steps_))));
+    const float decay = 1.0f - lr * opt_.weightDecay;
+    auto adam = [&](float& w, float& m, float& v, float g) {
+        m = b1 * m + (1 - b1) * g;
+        v = b2 * v + (1 - b2) * g * g;
+        w -= corr * m / (std::sqrt(v) + eps);
+    };
+    const int T = opt_.threads;
+    parallel(T, [&](int t) {
+        int lo = INPUTS * t / T, hi = INPUTS * (t + 1) / T;
+        std::vector<float> sum(H);
+        for (int r = lo; r < hi; ++r) {
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (Grad& g : grads_) {
+                if (!g.touched[r]) continue;
+                g.touched[r] = 0;
+                float* row = &g.w1[size_t(r) * H];
+                for (int h = 0; h < H; ++h) {
+                    sum[h] += row[h];
+                    row[h] = 0;
+                }
+            }
+            size_t base = size_t(r) * H;
+            for (int h = 0; h < H; ++h) {
+                float& w = net_.w1[base + h];
+                w *= decay;
+                adam(w, mw1_[base + h], vw1_[base + h], sum[h] * scale);
+                w = std::clamp(w, -W1_CLIP, W1_CLIP);
+            }
+        }
+    });
+    for (int h = 0; h < H; ++h) {
+        float s = 0;
+        for (Grad& g : grads_) s += std::exchange(g.b1[h], 0.0f);
+        adam(net_.b1[h], mb1_[h], vb1_[h], s * scale);
+        net_.b1[h] = std::clamp(net_.b1[h], -W1_CLIP, W1_CLIP);
+    }
+    for (int h = 0; h < 2 * H; ++h) {
+        float s = 0;
+        for (Grad& g : grads_) s += std::exchange(g.w2[h], 0.0f);
+        net_.w2[h] *= decay;
+        adam(net_.w2[h], mw2_[h], vw2_[h], s * scale);
+        net_.w2[h] = std::clamp(net_.w2[h], -W2_CLIP, W2_CLIP);
+    }
+    double s = 0;
+    for (Grad& g : grads_) s += std::exchange(g.b2, 0.0);
+    float gb2 = float(s * scale);
+    mb2_ = b1 * mb2_ + (1 - b1) * gb2;
+    vb2_ = b2 * vb2_ + (1 - b2) * double(gb2) * gb2;
+    net_.b2 -= float(corr * mb2_ / (std::sqrt(vb2_) + eps));
+}
+
+double Trainer::epoch(const std::vector<uint32_t>& order, float lr) {
+    double total = 0;
+    const int T = opt_.threads;
+    for (size_t start = 0; start < order.size(); start += size_t(opt_.batch)) {
+        size_t n = std::min(order.size() - start, size_t(opt_.batch));
+        parallel(T, [&](int t) {
+            size_t lo = n * size_t(t) / size_t(T), hi = n * size_t(t + 1) / size_t(T);
+            batchGradient(order.data() + start + lo, hi - lo, grads_[size_t(t)]);
+        });
+        for (Grad& g : grads_) total += std::exchange(g.loss, 0.0);
+        step(n, lr);
+    }
+    return order.empty() ? 0.0 : total / double(order.size());
+}
+
+double Trainer::loss(const std::vector<uint32_t>& order) const {
+    const int T = opt_.threads;
+    std::vector<double> parts(size_t(T), 0.0);
+    parallel(T, [&](int t) {
+        size_t lo = order.size() * size_t(t) / size_t(T);
+        size_t hi = order.size() * size_t(t + 1) / size_t(T);
+        double s = 0;
+        for (size_t k = lo; k < hi; ++k) {
+            const Entry& e = data_.entries[order[k]];
+            double diff = sigmoid(net_.forward(data_.board(order[k]))) - target(e, opt_.lambda);
+            s += diff * diff;
+        }
+        parts[size_t(t)] = s;
+    });
+    double total = 0;
+    for (double s : parts) total += s;
+    return order.empty() ? 0.0 : total / double(order.size());
+}
+
+}  // namespace NnueTrain

@@ -1,0 +1,149 @@
+// Training of the engine's network evaluation: 768 piece-square inputs per perspective, one
+// hidden layer of H SCReLU neurons shared by both perspectives, one output. The float model is
+// trained here and written in the engine's quantised file format.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace NnueTrain {
+
+constexpr int INPUTS = 768;
+constexpr int QA = 255;
+constexpr int QB = 64;
+constexpr int SCALE = 400;
+constexpr int MAX_HIDDEN = 512;
+constexpr float W1_CLIP = 3.0f;
+// Keeps clamp(a, 0, QA) * round(w2 * QB) inside an int16.
+constexpr float W2_CLIP = 1.98f;
+
+// piece = colour * 6 + type (type 0 pawn .. 5 king), square 0 = a1 .. 63 = h8.
+struct Placed {
+    uint8_t square;
+    uint8_t piece;
+};
+
+struct Board {
+    int stm = 0;  // 0 White, 1 Black
+    int count = 0;
+    std::array<Placed, 32> pieces{};
+};
+
+// Reads the placement and side-to-move fields of a FEN; the rest is ignored. False on a
+// malformed placement, more than 32 pieces, or a missing/odd side to move.
+bool parseFen(std::string_view fen, Board& out);
+
+inline int featureIndex(int perspective, int colour, int type, int square) {
+    return (colour == perspective ? 0 : 384) + type * 64 +
+           (perspective == 0 ? square : square ^ 56);
+}
+
+// Feature indices of the board from one perspective; returns how many were written.
+int features(const Board& b, int perspective, int* out);
+
+// Training positions kept compactly: the pieces of all positions in one array.
+struct Entry {
+    uint32_t first;  // into Dataset::pieces
+    uint8_t count;   // pieces
+    uint8_t stm;     // side to move
+    uint8_t result;  // for White, in halves: 0 loss, 1 draw, 2 win
+    int16_t score;   // search score for White, centipawns
+};
+
+struct Dataset {
+    std::vector<Placed> pieces;
+    std::vector<Entry> entries;
+    uint64_t skipped = 0;
+
+    // One line `<fen>|<result for White>|<score for White>`; false (and counted) if malformed.
+    bool addLine(std::string_view line);
+    void add(const Board& b, int resultHalves, int scoreWhite);
+    // Appends every line of a file; false if it cannot be opened.
+    bool addFile(const std::string& path);
+    Board board(size_t i) const;
+    size_t size() const { return entries.size(); }
+};
+
+double sigmoid(double x);
+
+// Target for the side to move: lambda * sigmoid(score_stm / K) + (1 - lambda) * result_stm.
+float target(const Entry& e, float lambda);
+
+struct Net {
+    int hidden = 0;
+    std::vector<float> w1;  // [INPUTS][hidden]
+    std::vector<float> b1;  // [hidden]
+    std::vector<float> w2;  // [2 * hidden]: side to move first
+    float b2 = 0;
+
+    void init(int hiddenSize, uint64_t seed);
+    // Network output (before SCALE) for the side to move.
+    float forward(const Board& b) const;
+    float evaluateCp(const Board& b) const { return forward(b) * SCALE; }
+    void clip();
+};
+
+struct QuantNet {
+    int hidden = 0;
+    std::vector<int16_t> w1, b1, w2;
+    int32_t b2 = 0;
+
+    // Centipawns for the side to move, in integers exactly as the engine computes it.
+    int evaluateCp(const Board& b) const;
+};
+
+QuantNet quantise(const Net& net);
+
+std::vector<uint8_t> serialise(const QuantNet& q);
+// False with a reason on a wrong magic/version/sizes, a truncated file or trailing bytes.
+bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* error);
+// Writes to path + ".tmp" and renames it over path, so a reader never sees half a file.
+bool writeNet(const std::string& path, const QuantNet& q, std::string* error);
+bool readNet(const std::string& path, QuantNet& out, std::string* error);
+
+struct TrainOptions {
+    int batch = 16384;
+    float lambda = 0.7f;
+    int threads = 1;
+    float beta1 = 0.9f;
+    float beta2 = 0.999f;
+    float eps = 1e-8f;
+    // Decoupled (AdamW) weight decay on W1 and W2 per step, times the learning rate.
+    float weightDecay = 0.0f;
+};
+
+// Adam on the mean squared error between sigmoid(eval_cp / K) and the target, K = SCALE.
+class Trainer {
+public:
+    Trainer(Net& net, const Dataset& data, const TrainOptions& opt);
+
+    // One pass over `order` (indices into the dataset) in mini-batches; returns the mean loss
+    // over the pass, measured before each step.
+    double epoch(const std::vector<uint32_t>& order, float lr);
+    // Mean loss over the given positions, no update.
+    double loss(const std::vector<uint32_t>& order) const;
+
+private:
+    struct Grad {
+        std::vector<float> w1, b1, w2;
+        double b2 = 0;
+        std::vector<uint8_t> touched;  // W1 rows with a gradient
+        double loss = 0;
+    };
+    void batchGradient(const uint32_t* idx, size_t n, Grad& g) const;
+    void step(size_t n, float lr);
+
+    Net& net_;
+    const Dataset& data_;
+    TrainOptions opt_;
+    std::vector<Grad> grads_;
+    std::vector<float> mw1_, vw1_, mb1_, vb1_, mw2_, vw2_;
+    double mb2_ = 0, vb2_ = 0;
+    long steps_ = 0;
+};
+
+}  // namespace NnueTrain
