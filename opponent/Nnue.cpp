@@ -233,6 +233,9 @@ int adjusted(const Position& pos, int netScore) {
     int us = pos.sideToMove();
     int strong = netScore > 0 ? us : us ^ 1;
     int score = netScore * endgameScale(pos, strong) / 64;
+    // Self-play games whose fifty-move counter has run long are mostly drawn, whatever the net
+    // says: fade the score toward zero as the counter grows, so progress is preferred.
+    score = score * (100 - std::min(pos.rule50(), 100)) / 100;
     // Keep ordinary scores well away from mate scores.
     return std::clamp(score, -VALUE_MATE_IN_MAX / 2, VALUE_MATE_IN_MAX / 2);
 }

@@ -387,4 +387,21 @@ TEST(NnueTest, KnownEndgamesOverrideTheNet) {
     }
 }
 
+TEST(NnueTest, NetScoreFadesAsTheFiftyMoveCounterRuns) {
+    auto net = build(randomNet(32, 9));
+    ASSERT_TRUE(net);
+    const std::string placement = "2r3k1/pp3ppp/2n1b3/q2p4/3P4/P1NQ1N2/1P3PPP/R5K1 b - - ";
+    int raw = Nnue::evaluate(*net, fromFen(placement + "0 20"));
+    ASSERT_GT(std::abs(raw), 100);
+    int previous = Nnue::adjusted(fromFen(placement + "0 20"), raw);
+    EXPECT_EQ(previous, raw);
+    for (int counter : {10, 40, 70, 99}) {
+        int faded = Nnue::adjusted(fromFen(placement + std::to_string(counter) + " 60"), raw);
+        EXPECT_LT(std::abs(faded), std::abs(previous)) << counter;
+        EXPECT_GE(faded * raw, 0) << counter;  // never turns to the other side
+        previous = faded;
+    }
+    EXPECT_LE(std::abs(previous), std::abs(raw) / 50);
+}
+
 }  // namespace
