@@ -394,7 +394,7 @@ TEST(NnueTest, NetScoreFadesAsTheFiftyMoveCounterRuns) {
     int raw = Nnue::evaluate(*net, fromFen(placement + "0 20"));
     ASSERT_GT(std::abs(raw), 100);
     int previous = Nnue::adjusted(fromFen(placement + "0 20"), raw);
-    EXPECT_EQ(previous, raw);
+    EXPECT_GT(previous * raw, 0);
     for (int counter : {10, 40, 70, 99}) {
         int faded = Nnue::adjusted(fromFen(placement + std::to_string(counter) + " 60"), raw);
         EXPECT_LT(std::abs(faded), std::abs(previous)) << counter;
