@@ -47,6 +47,14 @@ size_t fileBytes(int hidden) {
     return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
 }
 
+// A well-mixed 64-bit hash (splitmix64's finaliser).
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
 // Runs fn(t) on `threads` threads (the calling thread takes t = 0).
 template <typename Fn>
 void parallel(int threads, Fn fn) {
@@ -357,8 +365,10 @@ void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
     for (size_t k = 0; k < n; ++k) {
         const Entry& e = data_.entries[idx[k]];
         const Placed* pcs = &data_.pieces[e.first];
+        const int flip =
+            opt_.mirror ? int(mix(opt_.seed ^ (uint64_t(steps_) << 32) ^ idx[k]) & 1) * 7 : 0;
         for (int i = 0; i < e.count; ++i) {
-            int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square;
+            int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square ^ flip;
             f[0][i] = featureIndex(0, c, t, s);
             f[1][i] = featureIndex(1, c, t, s);
         }

@@ -114,6 +114,10 @@ struct TrainOptions {
     float eps = 1e-8f;
     // Decoupled (AdamW) weight decay on W1 and W2 per step, times the learning rate.
     float weightDecay = 0.0f;
+    // Trains on each position or its mirror image across the d/e line at random: the evaluation
+    // knows nothing of castling, so the two are the same position to it.
+    bool mirror = false;
+    uint64_t seed = 1;
 };
 
 // Adam on the mean squared error between sigmoid(eval_cp / K) and the target, K = SCALE.

@@ -315,3 +315,27 @@ TEST(NnueTrain, ThreadCountDoesNotChangeTheStep) {
     fresh.init(32, 4);
     EXPECT_NE(fresh.w2, nets[0].w2);
 }
+
+TEST(NnueTrain, MirroringTrainsTheFileFlippedSquaresToo) {
+    Dataset d;
+    ASSERT_TRUE(d.addLine("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1|1|300"));
+    const size_t b1Row = size_t(featureIndex(0, 0, 1, 1)) * 32;  // White knight b1
+    const size_t g1Row = size_t(featureIndex(0, 0, 1, 6)) * 32;  // its mirror, g1
+    for (bool mirror : {false, true}) {
+        Net net;
+        net.init(32, 2);
+        const Net start = net;
+        TrainOptions opt;
+        opt.batch = 1;
+        opt.mirror = mirror;
+        Trainer t(net, d, opt);
+        std::vector<uint32_t> order{0};
+        for (int i = 0; i < 40; ++i) t.epoch(order, 0.001f);
+        auto changed = [&](size_t row) {
+            return !std::equal(net.w1.begin() + long(row), net.w1.begin() + long(row + 32),
+                               start.w1.begin() + long(row));
+        };
+        EXPECT_TRUE(changed(b1Row)) << mirror;
+        EXPECT_EQ(changed(g1Row), mirror);
+    }
+}
