@@ -244,6 +244,43 @@ int lonelyKingScore(const Position& pos, const Material& m, int strong) {
     return score;
 }
 
+// Lone king: special mating evaluation, or a dead draw.
+bool specialEndgame(const Position& pos, const Material& mat, int& score) {
+    for (int strong = 0; strong < 2; ++strong) {
+        int weak = strong ^ 1;
+        if (pos.pieces(weak) == pos.pieces(weak, KING)) {
+            score = 0;
+            if (!canMateAlone(mat, strong)) return true;
+            // Pawn endings and a minor with pawns need the normal evaluation.
+            if (!piecesCanMate(mat, strong)) return false;
+            int s = lonelyKingScore(pos, mat, strong);
+            score = strong == pos.sideToMove() ? s : -s;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Endgames that are hard to win for `strong` keep only part of its advantage (64 = all).
+int materialScale(const Position& pos, const Material& mat, int strong) {
+    int weakSide = strong ^ 1;
+    int scale = 64;
+    if (!mat.count[strong][PAWN]) {
+        int diff = mat.nonPawn[strong] - mat.nonPawn[weakSide];
+        if (diff <= PieceValueMg[BISHOP]) scale = mat.nonPawn[strong] < PieceValueMg[ROOK] ? 0 : 12;
+    }
+    if (mat.nonPawn[0] == PieceValueMg[BISHOP] && mat.nonPawn[1] == PieceValueMg[BISHOP] &&
+        mat.count[0][BISHOP] == 1 && mat.count[1][BISHOP] == 1) {
+        bool wDark = pos.pieces(WHITE, BISHOP) & DARK_SQUARES;
+        bool bDark = pos.pieces(BLACK, BISHOP) & DARK_SQUARES;
+        if (wDark != bDark) scale = std::min(scale, 28);
+    }
+    if (mat.count[strong][PAWN] == 1 && mat.nonPawn[strong] <= mat.nonPawn[weakSide] &&
+        mat.nonPawn[weakSide] > 0)
+        scale = std::min(scale, 32);
+    return scale;
+}
+
 // Sums weights for one side; with tracing it also counts how often each weight was used.
 template <bool TRACE>
 struct Acc {
@@ -267,17 +304,8 @@ int evaluateImpl(const Position& pos, Trace* tr) {
         tr->special = true;
     }
 
-    // Lone king: special mating evaluation, or a dead draw.
-    for (int strong = 0; strong < 2; ++strong) {
-        int weak = strong ^ 1;
-        if (pos.pieces(weak) == pos.pieces(weak, KING)) {
-            if (!canMateAlone(mat, strong)) return 0;
-            // Pawn endings and a minor with pawns need the normal evaluation.
-            if (!piecesCanMate(mat, strong)) break;
-            int s = lonelyKingScore(pos, mat, strong);
-            return strong == us ? s : -s;
-        }
-    }
+    int special;
+    if (specialEndgame(pos, mat, special)) return special;
     if constexpr (TRACE) tr->special = false;
 
     Acc<TRACE> acc{0, 0, tr};
@@ -468,22 +496,7 @@ int evaluateImpl(const Position& pos, Trace* tr) {
     phase = std::min(phase, PHASE_TOTAL);
     int scoreEg = acc.eg;
     // Scale endgames that are hard to win.
-    int strong = scoreEg > 0 ? WHITE : BLACK;
-    int weakSide = strong ^ 1;
-    int scale = 64;
-    if (!mat.count[strong][PAWN]) {
-        int diff = mat.nonPawn[strong] - mat.nonPawn[weakSide];
-        if (diff <= PieceValueMg[BISHOP]) scale = mat.nonPawn[strong] < PieceValueMg[ROOK] ? 0 : 12;
-    }
-    if (mat.nonPawn[0] == PieceValueMg[BISHOP] && mat.nonPawn[1] == PieceValueMg[BISHOP] &&
-        mat.count[0][BISHOP] == 1 && mat.count[1][BISHOP] == 1) {
-        bool wDark = pos.pieces(WHITE, BISHOP) & DARK_SQUARES;
-        bool bDark = pos.pieces(BLACK, BISHOP) & DARK_SQUARES;
-        if (wDark != bDark) scale = std::min(scale, 28);
-    }
-    if (mat.count[strong][PAWN] == 1 && mat.nonPawn[strong] <= mat.nonPawn[weakSide] &&
-        mat.nonPawn[weakSide] > 0)
-        scale = std::min(scale, 32);
+    int scale = materialScale(pos, mat, scoreEg > 0 ? WHITE : BLACK);
     scoreEg = scoreEg * scale / 64;
     if constexpr (TRACE) {
         tr->phase = phase;
@@ -510,6 +523,21 @@ bool insufficientMaterial(const Position& pos) {
 
 int evaluate(const Position& pos) {
     return evaluateImpl<false>(pos, nullptr);
+}
+
+bool knownEndgame(const Position& pos, int& score) {
+    return specialEndgame(pos, countMaterial(pos), score);
+}
+
+int endgameScale(const Position& pos, int strong) {
+    Material mat = countMaterial(pos);
+    int scale = materialScale(pos, mat, strong);
+    int phase = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int t = KNIGHT; t <= QUEEN; ++t) phase += mat.count[c][t] * PHASE_WEIGHT[t];
+    phase = std::min(phase, PHASE_TOTAL);
+    // Like the hand-written endgame terms, the scale bites as the pieces come off.
+    return (64 * phase + scale * (PHASE_TOTAL - phase)) / PHASE_TOTAL;
 }
 
 int Eval::evaluateTrace(const Position& pos, Trace& t) {

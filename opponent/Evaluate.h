@@ -10,6 +10,12 @@ namespace Opponent {
 int evaluate(const Position& pos);
 // True when neither side can possibly mate (bare kings, king and a minor against a king...).
 bool insufficientMaterial(const Position& pos);
+// Endgames decided by knowledge rather than weights: a lone king against mating material, or
+// material that cannot mate. Sets `score` (side to move) and returns true for those.
+bool knownEndgame(const Position& pos, int& score);
+// How much of an advantage `strong` keeps given drawish material, 0..64 (64: all of it),
+// blended toward 64 while pieces remain.
+int endgameScale(const Position& pos, int strong);
 
 extern const int PieceValueMg[6];
 extern const int PieceValueEg[6];

@@ -360,6 +360,7 @@ void Position::makeMove(Move m) {
     s.pliesFromNull = prev.pliesFromNull + 1;
     s.captured = NO_PIECE;
     s.move = m;
+    s.dirty = DirtyPieces{};
     if (prev.epSquare >= 0) s.key ^= Zobrist::epFile[fileOf(prev.epSquare)];
 
     int us = side_, them = us ^ 1;
@@ -372,6 +373,10 @@ void Position::makeMove(Move m) {
         int rook = board_[rookFrom];
         movePiece(from, to);
         movePiece(rookFrom, rookTo);
+        s.dirty.remove(piece, from);
+        s.dirty.remove(rook, rookFrom);
+        s.dirty.add(piece, to);
+        s.dirty.add(rook, rookTo);
         s.key ^= Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to] ^
                  Zobrist::psq[rook][rookFrom] ^ Zobrist::psq[rook][rookTo];
         s.pawnKey ^= Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to];
@@ -381,11 +386,13 @@ void Position::makeMove(Move m) {
         if (captured != NO_PIECE) {
             s.captured = captured;
             removePiece(capSq);
+            s.dirty.remove(captured, capSq);
             s.key ^= Zobrist::psq[captured][capSq];
             if (pieceType(captured) == PAWN) s.pawnKey ^= Zobrist::psq[captured][capSq];
             s.rule50 = 0;
         }
         movePiece(from, to);
+        s.dirty.remove(piece, from);
         s.key ^= Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to];
         if (pieceType(piece) == PAWN || pieceType(piece) == KING)
             s.pawnKey ^= Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to];
@@ -397,6 +404,7 @@ void Position::makeMove(Move m) {
                 putPiece(promoted, to);
                 s.key ^= Zobrist::psq[piece][to] ^ Zobrist::psq[promoted][to];
                 s.pawnKey ^= Zobrist::psq[piece][to];
+                s.dirty.add(promoted, to);
             } else if ((from ^ to) == 16) {
                 int epSq = (from + to) / 2;
                 if (PawnAttacks[us][epSq] & byType_[them][PAWN]) {
@@ -406,6 +414,7 @@ void Position::makeMove(Move m) {
             }
         }
     }
+    if (kind != CASTLING && kind != PROMOTION) s.dirty.add(piece, to);
     int newCastling = s.castling & castleMask[from] & castleMask[to];
     if (newCastling != s.castling) {
         s.key ^= Zobrist::castling[s.castling] ^ Zobrist::castling[newCastling];
@@ -449,6 +458,7 @@ void Position::makeNullMove() {
     s.pliesFromNull = 0;
     s.captured = NO_PIECE;
     s.move = MOVE_NONE;
+    s.dirty = DirtyPieces{};
     side_ ^= 1;
     s.checkers = 0;
     states_.push_back(s);

@@ -8,6 +8,21 @@
 
 namespace Opponent {
 
+// Pieces a move took off and put on the board, so an evaluation can follow it incrementally.
+struct DirtyPieces {
+    int8_t removed = 0, added = 0;
+    int8_t removedPiece[2], removedSquare[2];
+    int8_t addedPiece[2], addedSquare[2];
+    void remove(int piece, int sq) {
+        removedPiece[removed] = int8_t(piece);
+        removedSquare[removed++] = int8_t(sq);
+    }
+    void add(int piece, int sq) {
+        addedPiece[added] = int8_t(piece);
+        addedSquare[added++] = int8_t(sq);
+    }
+};
+
 struct StateInfo {
     Key key;
     Key pawnKey;
@@ -18,6 +33,7 @@ struct StateInfo {
     int captured;  // piece code or NO_PIECE
     Bitboard checkers;
     Move move;
+    DirtyPieces dirty;  // what the move leading here changed (nothing after a null move)
 };
 
 namespace Zobrist {
@@ -58,6 +74,8 @@ public:
     bool inCheck() const { return st().checkers != 0; }
     int capturedPiece() const { return st().captured; }
     Move lastMove() const { return st().move; }
+    // The state `back` moves ago (0: the current one); `back` must not exceed gamePly().
+    const StateInfo& stateBack(int back) const { return states_[states_.size() - 1 - back]; }
     int gamePly() const { return int(states_.size()) - 1; }
     int fullMoveNumber() const { return fullMove_ + (gamePly() + (startSide_ == BLACK)) / 2; }
 

@@ -200,7 +200,8 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
 }
 
-int Searcher::staticEval(const Position& pos) {
+int Searcher::staticEval(const Position& pos, int ply) {
+    if (!handicap_.active && accs_.network()) return Nnue::adjusted(pos, accs_.evaluate(pos, ply));
     int e = evaluate(pos);
     bool bareKing = pos.pieces(WHITE) == pos.pieces(WHITE, KING) ||
                     pos.pieces(BLACK) == pos.pieces(BLACK, KING);
@@ -280,7 +281,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     if (ply > selDepth_) selDepth_ = ply;
     if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
     bool inCheck = pos.inCheck();
-    if (ply >= MAX_PLY) return inCheck ? 0 : staticEval(pos);
+    if (ply >= MAX_PLY) return inCheck ? 0 : staticEval(pos, ply);
 
     bool found;
     TTEntry* tte = tt_.probe(pos.key(), found);
@@ -298,7 +299,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     int best = -VALUE_INF;
     int standPat = 0;
     if (!inCheck) {
-        standPat = found ? tte->eval : staticEval(pos);
+        standPat = found ? tte->eval : staticEval(pos, ply);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -338,6 +339,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
         stack_[ply + 2].piece = pos.pieceOn(from);
         stack_[ply + 2].cont = contFor(pos.pieceOn(from), m);
         pos.makeMove(m);
+        accs_.moved(ply + 1);
         tt_.prefetch(pos.key());
         int score = -qsearch(pos, -beta, -alpha, ply + 1);
         pos.unmakeMove(m);
@@ -375,7 +377,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
 
     if (!root) {
         if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
-        if (ply >= MAX_PLY - 4) return inCheck ? 0 : staticEval(pos);
+        if (ply >= MAX_PLY - 4) return inCheck ? 0 : staticEval(pos, ply);
         // Mate distance pruning.
         alpha = std::max(alpha, -VALUE_MATE + ply);
         beta = std::min(beta, VALUE_MATE - ply - 1);
@@ -405,7 +407,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     if (inCheck) {
         eval = ss.staticEval = VALUE_NONE;
     } else {
-        eval = ss.staticEval = found ? tte->eval : staticEval(pos);
+        eval = ss.staticEval = found ? tte->eval : staticEval(pos, ply);
         if (found && ttScore != VALUE_NONE &&
             (ttBound == BOUND_EXACT || (ttBound == BOUND_LOWER && ttScore > eval) ||
              (ttBound == BOUND_UPPER && ttScore < eval)))
@@ -435,6 +437,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             ss.piece = 0;
             ss.cont = &cont_[12 * 64];
             pos.makeNullMove();
+            accs_.moved(ply + 1);
             tt_.prefetch(pos.key());
             int v = -search(pos, -beta, -beta + 1, depth - R, ply + 1, !cutNode);
             pos.unmakeNullMove();
@@ -525,6 +528,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         ss.piece = piece;
         ss.cont = contFor(piece, m);
         pos.makeMove(m);
+        accs_.moved(ply + 1);
         tt_.prefetch(pos.key());
         bool givesCheck = pos.inCheck();
         int extension = 0;
@@ -660,6 +664,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
     startOffsetMs_.store(0);
     aborted_ = false;
     Position pos = rootPos;
+    accs_.reset(pos);
     nodes_ = 0;
     selDepth_ = 0;
     tt_.newSearch();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "opponent/Nnue.h"
 #include "opponent/Position.h"
 
 namespace Opponent {
@@ -95,6 +96,10 @@ public:
     void setMultiPV(int n) { multiPV_ = n; }
     void setHandicap(const Handicap& h) { handicap_ = h; }
     void setSilent(bool s) { silent_ = s; }
+    // The net full-strength play evaluates with; null for the hand-written evaluation.
+    // Limited strength always plays with the hand-written one, as it was calibrated.
+    void setNetwork(const Nnue::Network* net) { accs_.setNetwork(net); }
+    const Nnue::Network* network() const { return accs_.network(); }
 
     // Runs to completion on the calling thread; `stop` ends it early.
     SearchResult run(const Position& root, const SearchLimits& limits);
@@ -128,7 +133,7 @@ private:
 
     int search(Position& pos, int alpha, int beta, int depth, int ply, bool cutNode);
     int qsearch(Position& pos, int alpha, int beta, int ply);
-    int staticEval(const Position& pos);
+    int staticEval(const Position& pos, int ply);
     bool timeUp();
     void checkTime();
     void scoreMoves(const Position& pos, const Move* moves, int* scores, int n, Move ttMove,
@@ -148,6 +153,7 @@ private:
     int multiPV_ = 1;
     bool silent_ = false;
     Handicap handicap_;
+    Nnue::AccumulatorStack accs_;
 
     // Per search.
     std::vector<RootMove> rootMoves_;

@@ -82,6 +82,9 @@ UciEngine::UciEngine(Output out) : out_(std::move(out)) {
     gameSeed_ = freshSeed(0);
     searcher_.setHash(size_t(hashMb_));
     searcher_.setOutput([this](const std::string& line) { send(line); });
+    // Without a usable built-in net the engine still plays, with its hand-written evaluation.
+    net_ = Nnue::loadEmbedded(nullptr);
+    searcher_.setNetwork(activeNet());
 }
 
 UciEngine::~UciEngine() {
@@ -163,7 +166,10 @@ bool UciEngine::handleLine(std::string line) {
         send(pos_.pretty());
     } else if (lc == "eval") {
         stopSearch();
-        send("info string static evaluation " + std::to_string(evaluate(pos_)) + " (side to move)");
+        const Nnue::Network* net = activeNet();
+        int e = net ? Nnue::adjusted(pos_, Nnue::evaluate(*net, pos_)) : evaluate(pos_);
+        send("info string static evaluation " + std::to_string(e) + " (side to move, " +
+             (net ? "network" : "hand-written") + ")");
     } else if (lc == "perft") {
         // perft N [nobulk]: like "go perft", optionally making every leaf move too.
         stopSearch();
@@ -199,6 +205,8 @@ void UciEngine::cmdUci() {
     send("option name UCI_Elo type spin default " + std::to_string(MAX_ELO) + " min " +
          std::to_string(MIN_ELO) + " max " + std::to_string(MAX_ELO));
     send("option name Strength type spin default 1000 min 0 max 1000");
+    send("option name UseNNUE type check default true");
+    send("option name EvalFile type string default <empty>");
     send("uciok");
 }
 
@@ -288,9 +296,33 @@ void UciEngine::cmdSetOption(const std::string& args) {
         // The game sends the step of its UCI_Elo right after it: a step that merely names the
         // band the current Elo lies in keeps that finer Elo, so levels sharing a band differ.
         if (spin(0, 1000, v) && !strengthCoversElo(int(v), elo_)) elo_ = eloFromStrength(int(v));
+    } else if (key == "usennue") {
+        if (check(useNnue_)) {
+            if (useNnue_ && !net_)
+                send("info string no net loaded; using the hand-written evaluation");
+            searcher_.setNetwork(activeNet());
+            searcher_.clearHash();  // stored evaluations came from the other evaluation
+        }
+    } else if (key == "evalfile") {
+        setEvalFile(value == "<empty>" ? "" : value);
     } else {
         send("info string unknown option " + name);
     }
+}
+
+void UciEngine::setEvalFile(const std::string& path) {
+    std::string error;
+    std::unique_ptr<Nnue::Network> net =
+        path.empty() ? Nnue::loadEmbedded(&error) : Nnue::loadFile(path, &error);
+    std::string what = path.empty() ? "the built-in net" : path;
+    if (!net) {
+        send("info string cannot use " + what + ": " + error + "; keeping the current net");
+        return;
+    }
+    send("info string loaded " + what + " (" + std::to_string(net->hidden) + " hidden neurons)");
+    net_ = std::move(net);
+    searcher_.setNetwork(activeNet());
+    searcher_.clearHash();
 }
 
 void UciEngine::cmdPosition(const std::string& args) {
@@ -443,6 +475,7 @@ void UciEngine::cmdBench() {
     Searcher bench;
     bench.setHash(16);
     bench.setSilent(true);
+    bench.setNetwork(activeNet());
     uint64_t total = 0;
     auto start = std::chrono::steady_clock::now();
     for (const char* fen : BENCH_FENS) {
@@ -461,6 +494,7 @@ void UciEngine::cmdBench() {
     send("Total time (ms) : " + std::to_string(ms));
     send("Nodes searched  : " + std::to_string(total));
     send("Nodes/second    : " + std::to_string(ms > 0 ? total * 1000 / uint64_t(ms) : total));
+    send(std::string("Evaluation      : ") + (activeNet() ? "network" : "hand-written"));
 }
 
 }  // namespace Opponent

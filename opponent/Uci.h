@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "opponent/Nnue.h"
 #include "opponent/Position.h"
 #include "opponent/Search.h"
 
@@ -43,6 +45,9 @@ private:
     void cmdBench();
     void stopSearch();
     void joinWorker();
+    void setEvalFile(const std::string& path);
+    // The net searches use now: null when switched off or none could be loaded.
+    const Nnue::Network* activeNet() const { return useNnue_ ? net_.get() : nullptr; }
 
     Output out_;
     std::mutex outMutex_;
@@ -58,6 +63,8 @@ private:
     bool ponder_ = false;
     int multiPV_ = 1;
     int moveOverhead_ = 30;
+    bool useNnue_ = true;
+    std::unique_ptr<Nnue::Network> net_;
     bool limitStrength_ = false;
     int elo_;
     uint64_t gameSeed_;

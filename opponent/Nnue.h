@@ -1,0 +1,86 @@
+// The learned evaluation: 768 piece-square inputs per side, one hidden layer of H neurons with the
+// same weights for both sides, squared clipped ReLU, and one output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "opponent/Position.h"
+
+namespace Opponent::Nnue {
+
+constexpr int INPUTS = 768;
+constexpr int MAX_HIDDEN = 512;
+constexpr int QA = 255;
+constexpr int QB = 64;
+constexpr int SCALE = 400;
+constexpr uint32_t VERSION = 1;
+constexpr size_t HEADER_BYTES = 28;
+
+// Bytes of a net file with `hidden` neurons.
+constexpr size_t fileSize(int hidden) {
+    return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
+}
+
+// Input of a piece of colour `c`, type `t` on `sq`, as seen by perspective `persp`.
+constexpr int featureIndex(int persp, int c, int t, int sq) {
+    return (c == persp ? 0 : 384) + t * 64 + (persp == WHITE ? sq : sq ^ 56);
+}
+
+struct Network {
+    int hidden = 0;
+    std::vector<int16_t> w1;  // [INPUTS][hidden]
+    std::vector<int16_t> b1;  // [hidden]
+    std::vector<int16_t> w2;  // [2 * hidden]: side to move first, then the other side
+    int32_t b2 = 0;
+};
+
+// Reads a net file's bytes. On failure returns null and says why in `error`.
+std::unique_ptr<Network> parse(const void* data, size_t size, std::string* error);
+std::unique_ptr<Network> loadFile(const std::string& path, std::string* error);
+// The net built into the executable; null when the build had none.
+std::unique_ptr<Network> loadEmbedded(std::string* error);
+
+struct alignas(64) Accumulator {
+    int16_t values[2][MAX_HIDDEN];
+    bool computed = false;
+};
+
+// Sums the bias and the inputs of every piece for both perspectives.
+void refresh(const Network& net, const Position& pos, Accumulator& acc);
+// Brings `to` from `from` by the pieces one move changed.
+void update(const Network& net, const Accumulator& from, const DirtyPieces& d, Accumulator& to);
+// Centipawns for `stm` from up-to-date accumulators.
+int output(const Network& net, const Accumulator& acc, int stm);
+// From scratch: the net's raw score for the side to move.
+int evaluate(const Network& net, const Position& pos);
+// The score the search uses: endgame knowledge first, then the net, scaled for drawish material.
+int adjusted(const Position& pos, int netScore);
+
+// Accumulators of one search by ply, updated lazily from the nearest ancestor that has one.
+class AccumulatorStack {
+public:
+    static constexpr int SIZE = MAX_PLY + 8;
+
+    AccumulatorStack();
+    void setNetwork(const Network* net) { net_ = net; }
+    const Network* network() const { return net_; }
+    // The position at ply 0 changed: refresh it.
+    void reset(const Position& root);
+    // A move (or null move) was made into `ply`: its accumulator is stale.
+    void moved(int ply) { stack_[ply].computed = false; }
+    // Accumulator for `pos`, which stands `ply` moves after the root.
+    const Accumulator& at(const Position& pos, int ply);
+    int evaluate(const Position& pos, int ply) {
+        return output(*net_, at(pos, ply), pos.sideToMove());
+    }
+
+private:
+    const Network* net_ = nullptr;
+    std::unique_ptr<Accumulator[]> stack_;
+};
+
+}  // namespace Opponent::Nnue
