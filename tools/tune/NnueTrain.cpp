@@ -19,11 +19,12 @@ using namespace NnueTrain;
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
-                 "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
-                 "[-lambda 0.7] [-wd 0] [-mirror 1] [-threads 1] [-seed 1] [-val 0.01] [-best "
-                 "FILE] -out FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
+        "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
+        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-threads 1] [-seed 1] [-val 0.01] [-best "
+        "FILE] -out FILE\n");
 }
 
 // Positions whose float and integer evaluations are printed after each save.
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> dataFiles;
     std::string outPath, bestPath;
     double hidden = 256, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0, gamma = 0.3,
-           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1;
+           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1, factor = 1;
     struct NumOpt {
         const char* name;
         double* value;
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         {"-seed", &seed, 0, 1e15},
         {"-wd", &wd, 0, 100},
         {"-mirror", &mirror, 0, 1},
+        {"-factor", &factor, 0, 1},
         {"-val", &val, 0, 0.5},
     };
     for (int i = 1; i < argc; ++i) {
@@ -167,15 +169,16 @@ int main(int argc, char** argv) {
     opt.threads = nThreads;
     opt.weightDecay = float(wd);
     opt.mirror = mirror != 0;
+    opt.factorise = factor != 0;
     opt.seed = uint64_t(seed);
     Trainer trainer(net, data, opt);
     std::mt19937_64 rng(uint64_t(seed) * 7919 + 17);
 
     std::printf(
         "hidden %d, %zu train / %zu held out, batch %d, lr %g (x%g every %d epochs), "
-        "lambda %g, weight decay %g, mirror %d, %d threads\n",
+        "lambda %g, weight decay %g, mirror %d, factor %d, %d threads\n",
         H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, int(mirror),
-        nThreads);
+        int(factor), nThreads);
     if (!held.empty()) {
         // References: the loss of predicting the data's own search score, and of the
         // hand-written static evaluation (castling rights are not kept; it ignores them).
