@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "opponent/Bitboards.h"
+#include "opponent/Evaluate.h"
+#include "opponent/Position.h"
 #include "tools/tune/NnueTrainer.h"
 
 using namespace NnueTrain;
@@ -16,10 +19,12 @@ using namespace NnueTrain;
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
-                 "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
-                 "[-lambda 0.7] [-wd 0] [-threads 1] [-seed 1] [-val 0.01] -out FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
+        "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
+        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-threads 1] [-seed 1] [-val 0.01] [-best "
+        "FILE] -out FILE\n");
 }
 
 // Positions whose float and integer evaluations are printed after each save.
@@ -33,6 +38,28 @@ const char* const CHECK_FENS[] = {
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
 };
 
+std::string placementFen(const Board& b) {
+    char grid[64] = {};
+    for (int i = 0; i < b.count; ++i) grid[b.pieces[i].square] = "PNBRQKpnbrqk"[b.pieces[i].piece];
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            char c = grid[rank * 8 + file];
+            if (!c) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    return fen + (b.stm == 0 ? " w - - 0 1" : " b - - 0 1");
+}
+
 bool parseNumber(const char* s, double& out) {
     char* end = nullptr;
     out = std::strtod(s, &end);
@@ -43,9 +70,9 @@ bool parseNumber(const char* s, double& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> dataFiles;
-    std::string outPath;
+    std::string outPath, bestPath;
     double hidden = 256, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0, gamma = 0.3,
-           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0;
+           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1, factor = 1;
     struct NumOpt {
         const char* name;
         double* value;
@@ -62,6 +89,8 @@ int main(int argc, char** argv) {
         {"-threads", &threads, 1, 256},
         {"-seed", &seed, 0, 1e15},
         {"-wd", &wd, 0, 100},
+        {"-mirror", &mirror, 0, 1},
+        {"-factor", &factor, 0, 1},
         {"-val", &val, 0, 0.5},
     };
     for (int i = 1; i < argc; ++i) {
@@ -77,6 +106,10 @@ int main(int argc, char** argv) {
         }
         if (a == "-out") {
             outPath = v;
+            continue;
+        }
+        if (a == "-best") {
+            bestPath = v;
             continue;
         }
         bool known = false;
@@ -135,27 +168,43 @@ int main(int argc, char** argv) {
     opt.lambda = float(lambda);
     opt.threads = nThreads;
     opt.weightDecay = float(wd);
+    opt.mirror = mirror != 0;
+    opt.factorise = factor != 0;
+    opt.seed = uint64_t(seed);
     Trainer trainer(net, data, opt);
     std::mt19937_64 rng(uint64_t(seed) * 7919 + 17);
 
     std::printf(
         "hidden %d, %zu train / %zu held out, batch %d, lr %g (x%g every %d epochs), "
-        "lambda %g, weight decay %g, %d threads\n",
-        H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, nThreads);
+        "lambda %g, weight decay %g, mirror %d, factor %d, %d threads\n",
+        H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, int(mirror),
+        int(factor), nThreads);
     if (!held.empty()) {
-        // Reference: the loss of predicting the data's own search score.
-        double ref = 0;
+        // References: the loss of predicting the data's own search score, and of the
+        // hand-written static evaluation (castling rights are not kept; it ignores them).
+        Opponent::initBitboards();
+        double ref = 0, hce = 0;
+        size_t hceCount = 0;
         for (uint32_t i : held) {
             const Entry& e = data.entries[i];
-            double d =
-                sigmoid((e.stm == 0 ? e.score : -e.score) / double(SCALE)) - target(e, opt.lambda);
+            double t = target(e, opt.lambda);
+            double d = sigmoid((e.stm == 0 ? e.score : -e.score) / double(SCALE)) - t;
             ref += d * d;
+            Opponent::Position pos;
+            if (pos.setFen(placementFen(data.board(i)))) {
+                double h = sigmoid(Opponent::evaluate(pos) / double(SCALE)) - t;
+                hce += h * h;
+                ++hceCount;
+            }
         }
-        std::printf("epoch 0: held-out loss %.6f (the search score itself: %.6f)\n",
-                    trainer.loss(held), ref / double(held.size()));
+        std::printf(
+            "epoch 0: held-out loss %.6f (search score: %.6f, hand-written static "
+            "evaluation: %.6f)\n",
+            trainer.loss(held), ref / double(held.size()), hceCount ? hce / double(hceCount) : 0.0);
     }
     std::fflush(stdout);
     float rate = float(lr);
+    double bestLoss = 1e300;
     for (int ep = 1; ep <= nEpochs; ++ep) {
         auto te = std::chrono::steady_clock::now();
         std::shuffle(train.begin(), train.end(), rng);
@@ -167,9 +216,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        // The net with the lowest held-out loss so far also goes to -best.
+        bool best = !held.empty() && heldLoss < bestLoss;
+        if (best) {
+            bestLoss = heldLoss;
+            if (!bestPath.empty() && !writeNet(bestPath, q, &error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
+        }
         std::printf(
-            "epoch %d: lr %.3g train loss %.6f held-out loss %.6f (%.1f s, %.0f s in all)\n", ep,
-            rate, trainLoss, heldLoss, seconds(te), seconds(t0));
+            "epoch %d: lr %.3g train loss %.6f held-out loss %.6f (%.1f s, %.0f s in all)%s\n", ep,
+            rate, trainLoss, heldLoss, seconds(te), seconds(t0), best ? " best" : "");
         for (const char* fen : CHECK_FENS) {
             Board b;
             parseFen(fen, b);

@@ -47,6 +47,14 @@ size_t fileBytes(int hidden) {
     return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
 }
 
+// A well-mixed 64-bit hash (splitmix64's finaliser).
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
 // Runs fn(t) on `threads` threads (the calling thread takes t = 0).
 template <typename Fn>
 void parallel(int threads, Fn fn) {
@@ -340,6 +348,12 @@ Trainer::Trainer(Net& net, const Dataset& data, const TrainOptions& opt)
         g.w2.assign(net.w2.size(), 0);
         g.touched.assign(INPUTS, 0);
     }
+    if (opt_.factorise) {
+        raw_ = net.w1;
+        fac_.assign(size_t(INPUTS / 64) * net.hidden, 0);
+        mfac_.assign(fac_.size(), 0);
+        vfac_.assign(fac_.size(), 0);
+    }
     mw1_.assign(net.w1.size(), 0);
     vw1_.assign(net.w1.size(), 0);
     mb1_.assign(net.b1.size(), 0);
@@ -357,8 +371,10 @@ void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
     for (size_t k = 0; k < n; ++k) {
         const Entry& e = data_.entries[idx[k]];
         const Placed* pcs = &data_.pieces[e.first];
+        const int flip =
+            opt_.mirror ? int(mix(opt_.seed ^ (uint64_t(steps_) << 32) ^ idx[k]) & 1) * 7 : 0;
         for (int i = 0; i < e.count; ++i) {
-            int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square;
+            int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square ^ flip;
             f[0][i] = featureIndex(0, c, t, s);
             f[1][i] = featureIndex(1, c, t, s);
         }
@@ -421,26 +437,48 @@ void Trainer::step(size_t n, float lr) {
         w -= corr * m / (std::sqrt(v) + eps);
     };
     const int T = opt_.threads;
+    // Threads take whole blocks of 64 rows (one piece kind), so a block's factor gradient is
+    // summed by one thread.
+    constexpr int BLOCKS = INPUTS / 64;
+    const bool factor = opt_.factorise;
     parallel(T, [&](int t) {
-        int lo = INPUTS * t / T, hi = INPUTS * (t + 1) / T;
-        std::vector<float> sum(H);
-        for (int r = lo; r < hi; ++r) {
-            std::fill(sum.begin(), sum.end(), 0.0f);
-            for (Grad& g : grads_) {
-                if (!g.touched[r]) continue;
-                g.touched[r] = 0;
-                float* row = &g.w1[size_t(r) * H];
+        int blo = BLOCKS * t / T, bhi = BLOCKS * (t + 1) / T;
+        std::vector<float> sum(H), fsum(H);
+        for (int blk = blo; blk < bhi; ++blk) {
+            std::fill(fsum.begin(), fsum.end(), 0.0f);
+            for (int r = blk * 64; r < blk * 64 + 64; ++r) {
+                std::fill(sum.begin(), sum.end(), 0.0f);
+                for (Grad& g : grads_) {
+                    if (!g.touched[r]) continue;
+                    g.touched[r] = 0;
+                    float* row = &g.w1[size_t(r) * H];
+                    for (int h = 0; h < H; ++h) {
+                        sum[h] += row[h];
+                        row[h] = 0;
+                    }
+                }
+                size_t base = size_t(r) * H;
+                float* weights = factor ? &raw_[base] : &net_.w1[base];
                 for (int h = 0; h < H; ++h) {
-                    sum[h] += row[h];
-                    row[h] = 0;
+                    float& w = weights[h];
+                    w *= decay;
+                    adam(w, mw1_[base + h], vw1_[base + h], sum[h] * scale);
+                    w = std::clamp(w, -W1_CLIP, W1_CLIP);
+                    fsum[h] += sum[h];
                 }
             }
-            size_t base = size_t(r) * H;
+            if (!factor) continue;
+            float* f = &fac_[size_t(blk) * H];
             for (int h = 0; h < H; ++h) {
-                float& w = net_.w1[base + h];
-                w *= decay;
-                adam(w, mw1_[base + h], vw1_[base + h], sum[h] * scale);
-                w = std::clamp(w, -W1_CLIP, W1_CLIP);
+                f[h] *= decay;
+                adam(f[h], mfac_[size_t(blk) * H + h], vfac_[size_t(blk) * H + h], fsum[h] * scale);
+                f[h] = std::clamp(f[h], -W1_CLIP, W1_CLIP);
+            }
+            for (int r = blk * 64; r < blk * 64 + 64; ++r) {
+                for (int h = 0; h < H; ++h) {
+                    size_t k = size_t(r) * H + h;
+                    net_.w1[k] = std::clamp(raw_[k] + f[h], -W1_CLIP, W1_CLIP);
+                }
             }
         }
     });

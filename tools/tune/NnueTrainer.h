@@ -114,6 +114,14 @@ struct TrainOptions {
     float eps = 1e-8f;
     // Decoupled (AdamW) weight decay on W1 and W2 per step, times the learning rate.
     float weightDecay = 0.0f;
+    // Trains on each position or its mirror image across the d/e line at random: the evaluation
+    // knows nothing of castling, so the two are the same position to it.
+    bool mirror = false;
+    // Each W1 row is trained as its own weights plus a share of its piece kind (colour relative
+    // to the perspective, type) on any square, so what is learnt of a piece on one square also
+    // moves it on the squares it is rarely seen on. The net keeps the sums.
+    bool factorise = false;
+    uint64_t seed = 1;
 };
 
 // Adam on the mean squared error between sigmoid(eval_cp / K) and the target, K = SCALE.
@@ -141,6 +149,7 @@ private:
     const Dataset& data_;
     TrainOptions opt_;
     std::vector<Grad> grads_;
+    std::vector<float> raw_, fac_, mfac_, vfac_;  // factorised W1: rows without the shared part
     std::vector<float> mw1_, vw1_, mb1_, vb1_, mw2_, vw2_;
     double mb2_ = 0, vb2_ = 0;
     long steps_ = 0;

@@ -294,24 +294,63 @@ TEST(NnueTrain, ThreadCountDoesNotChangeTheStep) {
     Dataset d = materialDataset(600, 11);
     std::vector<uint32_t> order(d.size());
     std::iota(order.begin(), order.end(), 0u);
-    Net nets[2];
-    for (int i = 0; i < 2; ++i) {
-        nets[i].init(32, 4);
-        TrainOptions opt;
-        opt.batch = 200;
-        opt.threads = i == 0 ? 1 : 3;
-        Trainer t(nets[i], d, opt);
-        t.epoch(order, 0.001f);
-        t.epoch(order, 0.001f);
+    for (bool factorise : {false, true}) {
+        Net nets[2];
+        for (int i = 0; i < 2; ++i) {
+            nets[i].init(32, 4);
+            TrainOptions opt;
+            opt.batch = 200;
+            opt.factorise = factorise;
+            opt.threads = i == 0 ? 1 : 3;
+            Trainer t(nets[i], d, opt);
+            t.epoch(order, 0.001f);
+            t.epoch(order, 0.001f);
+        }
+        float worst = std::abs(nets[0].b2 - nets[1].b2);
+        for (size_t k = 0; k < nets[0].w1.size(); ++k)
+            worst = std::max(worst, std::abs(nets[0].w1[k] - nets[1].w1[k]));
+        for (size_t k = 0; k < nets[0].w2.size(); ++k)
+            worst = std::max(worst, std::abs(nets[0].w2[k] - nets[1].w2[k]));
+        EXPECT_LT(worst, 1e-5f) << factorise;
+        // And training moved the weights at all.
+        Net fresh;
+        fresh.init(32, 4);
+        EXPECT_NE(fresh.w2, nets[0].w2);
     }
-    float worst = std::abs(nets[0].b2 - nets[1].b2);
-    for (size_t k = 0; k < nets[0].w1.size(); ++k)
-        worst = std::max(worst, std::abs(nets[0].w1[k] - nets[1].w1[k]));
-    for (size_t k = 0; k < nets[0].w2.size(); ++k)
-        worst = std::max(worst, std::abs(nets[0].w2[k] - nets[1].w2[k]));
-    EXPECT_LT(worst, 1e-5f);
-    // And training moved the weights at all.
-    Net fresh;
-    fresh.init(32, 4);
-    EXPECT_NE(fresh.w2, nets[0].w2);
+}
+
+TEST(NnueTrain, MirroringAndFactorisingSpreadWhatOneSquareLearns) {
+    Dataset d;
+    ASSERT_TRUE(d.addLine("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1|1|300"));
+    auto row = [](int type, int square) { return size_t(featureIndex(0, 0, type, square)) * 32; };
+    struct Case {
+        bool mirror, factorise;
+        bool g1, d5;  // expected to change: knight g1 (the mirror of b1), knight d5
+    };
+    const Case cases[] = {
+        {false, false, false, false},
+        {true, false, true, false},
+        {false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Net net;
+        net.init(32, 2);
+        const Net start = net;
+        TrainOptions opt;
+        opt.batch = 1;
+        opt.mirror = c.mirror;
+        opt.factorise = c.factorise;
+        Trainer t(net, d, opt);
+        std::vector<uint32_t> order{0};
+        for (int i = 0; i < 40; ++i) t.epoch(order, 0.001f);
+        auto changed = [&](size_t r) {
+            return !std::equal(net.w1.begin() + long(r), net.w1.begin() + long(r + 32),
+                               start.w1.begin() + long(r));
+        };
+        const std::string what = std::to_string(c.mirror) + std::to_string(c.factorise);
+        EXPECT_TRUE(changed(row(1, 1))) << what;  // b1 itself
+        EXPECT_EQ(changed(row(1, 6)), c.g1) << what;
+        EXPECT_EQ(changed(row(1, 35)), c.d5) << what;
+        EXPECT_FALSE(changed(row(2, 2))) << what;  // a bishop: another piece kind
+    }
 }
