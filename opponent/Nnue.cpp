@@ -27,8 +27,6 @@ constexpr int BLOCK = 32;
 constexpr int MAX_INPUT_WEIGHT = 992;
 // clamp(a, 0, QA) * W2 must fit an int16 for the multiply-add below.
 constexpr int MAX_OUTPUT_WEIGHT = 128;
-// In 64ths: 50 / 64 = 0.78.
-constexpr int NET_TO_SEARCH_SCALE = 50;
 
 uint32_t readU32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -234,9 +232,7 @@ int adjusted(const Position& pos, int netScore) {
     if (knownEndgame(pos, known)) return known;
     int us = pos.sideToMove();
     int strong = netScore > 0 ? us : us ^ 1;
-    // The net's centipawns run about 1.28 times the hand-written evaluation's, on whose scale
-    // the search's margins were set: bring them back to that scale.
-    int score = netScore * NET_TO_SEARCH_SCALE / 64 * endgameScale(pos, strong) / 64;
+    int score = netScore * endgameScale(pos, strong) / 64;
     // Self-play games whose fifty-move counter has run long are mostly drawn, whatever the net
     // says: fade the score toward zero as the counter grows, so progress is preferred.
     score = score * (100 - std::min(pos.rule50(), 100)) / 100;
