@@ -1,7 +1,8 @@
 // Self-play data for evaluation tuning: fast fixed-node games from randomised openings.
 // Writes one line per quiet position: "<fen>|<result for White: 1, 0.5 or 0>|<score for White>".
 //
-//   pawnwick-datagen -games N -threads T -nodes K -seed S -out FILE
+//   pawnwick-datagen -games N -threads T -nodes K -seed S -out FILE [-net builtin|FILE]
+// Without -net the games are played with the hand-written evaluation.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "opponent/Evaluate.h"
 #include "opponent/MoveGen.h"
+#include "opponent/Nnue.h"
 #include "opponent/Search.h"
 
 using namespace Opponent;
@@ -27,6 +29,7 @@ struct Config {
     uint64_t nodes = 6000;
     uint64_t seed = 1;
     std::string out;
+    std::string net;  // empty: hand-written evaluation
 };
 
 struct Sample {
@@ -109,13 +112,16 @@ int main(int argc, char** argv) {
             cfg.seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (a == "-out")
             cfg.out = v;
+        else if (a == "-net")
+            cfg.net = v;
         else {
             std::cerr << "unknown option " << a << "\n";
             return 2;
         }
     }
     if (cfg.out.empty()) {
-        std::cerr << "usage: pawnwick-datagen -games N -threads T -nodes K -seed S -out FILE\n";
+        std::cerr << "usage: pawnwick-datagen -games N -threads T -nodes K -seed S -out FILE"
+                     " [-net builtin|FILE]\n";
         return 2;
     }
     FILE* f = std::fopen(cfg.out.c_str(), "a");
@@ -124,6 +130,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     initBitboards();
+    std::unique_ptr<Nnue::Network> net;
+    if (!cfg.net.empty()) {
+        std::string error;
+        net = cfg.net == "builtin" ? Nnue::loadEmbedded(&error) : Nnue::loadFile(cfg.net, &error);
+        if (!net) {
+            std::cerr << "cannot load the network: " << error << "\n";
+            return 1;
+        }
+    }
     std::mutex mu;
     std::atomic<int> next{0};
     std::atomic<long> written{0};
@@ -131,6 +146,7 @@ int main(int argc, char** argv) {
         auto s = std::make_unique<Searcher>();
         s->setHash(8);
         s->setSilent(true);
+        s->setNetwork(net.get());
         std::mt19937_64 rng(cfg.seed * 1000003ULL + uint64_t(id));
         std::vector<Sample> samples;
         while (next.fetch_add(1) < cfg.games) {
