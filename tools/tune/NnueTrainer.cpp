@@ -41,12 +41,6 @@ T get(const uint8_t* p) {
     return static_cast<T>(u);
 }
 
-constexpr size_t HEADER_BYTES = 28;
-
-size_t fileBytes(int hidden) {
-    return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
-}
-
 // A well-mixed 64-bit hash (splitmix64's finaliser).
 uint64_t mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -259,7 +253,7 @@ QuantNet quantise(const Net& net) {
 
 std::vector<uint8_t> serialise(const QuantNet& q) {
     std::vector<uint8_t> out;
-    out.reserve(fileBytes(q.hidden));
+    out.reserve(fileSize(q.hidden));
     for (char c : {'P', 'W', 'N', 'N'}) out.push_back(uint8_t(c));
     put<uint32_t>(out, 1);
     put<uint32_t>(out, INPUTS);
@@ -288,8 +282,8 @@ bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* 
     if (hidden == 0 || hidden > MAX_HIDDEN || hidden % 32 != 0) return fail("bad hidden size");
     if (get<int32_t>(p + 16) != QA || get<int32_t>(p + 20) != QB || get<int32_t>(p + 24) != SCALE)
         return fail("wrong quantisation constants");
-    if (bytes.size() < fileBytes(int(hidden))) return fail("file truncated");
-    if (bytes.size() > fileBytes(int(hidden))) return fail("trailing bytes after the network");
+    if (bytes.size() < fileSize(int(hidden))) return fail("file truncated");
+    if (bytes.size() > fileSize(int(hidden))) return fail("trailing bytes after the network");
     QuantNet q;
     q.hidden = int(hidden);
     p += HEADER_BYTES;

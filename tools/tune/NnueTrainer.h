@@ -10,13 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "opponent/Nnue.h"
+
 namespace NnueTrain {
 
-constexpr int INPUTS = 768;
-constexpr int QA = 255;
-constexpr int QB = 64;
-constexpr int SCALE = 400;
-constexpr int MAX_HIDDEN = 512;
+// The net's shape, quantisation and inputs are the engine's own.
+using Opponent::Nnue::featureIndex;
+using Opponent::Nnue::fileSize;
+using Opponent::Nnue::HEADER_BYTES;
+using Opponent::Nnue::INPUTS;
+using Opponent::Nnue::MAX_HIDDEN;
+using Opponent::Nnue::QA;
+using Opponent::Nnue::QB;
+using Opponent::Nnue::SCALE;
 constexpr float W1_CLIP = 3.0f;
 // Keeps clamp(a, 0, QA) * round(w2 * QB) inside an int16.
 constexpr float W2_CLIP = 1.98f;
@@ -36,11 +42,6 @@ struct Board {
 // Reads the placement and side-to-move fields of a FEN; the rest is ignored. False on a
 // malformed placement, more than 32 pieces, or a missing/odd side to move.
 bool parseFen(std::string_view fen, Board& out);
-
-inline int featureIndex(int perspective, int colour, int type, int square) {
-    return (colour == perspective ? 0 : 384) + type * 64 +
-           (perspective == 0 ? square : square ^ 56);
-}
 
 // Feature indices of the board from one perspective; returns how many were written.
 int features(const Board& b, int perspective, int* out);
