@@ -40,12 +40,21 @@ bool fail(std::string* error, const std::string& why) {
     return false;
 }
 
-bool readHeader(const unsigned char* b, size_t size, int& hidden, std::string* error) {
-    if (size < HEADER_BYTES)
+struct Header {
+    uint32_t version = 0;
+    int hidden = 0;
+    int buckets = 1;
+};
+
+bool readHeader(const unsigned char* b, size_t size, Header& out, std::string* error) {
+    if (size < headerBytes(1))
         return fail(error, "file is truncated: " + std::to_string(size) + " bytes");
     if (std::memcmp(b, "PWNN", 4) != 0) return fail(error, "not a net file (bad magic)");
-    if (readU32(b + 4) != VERSION)
-        return fail(error, "unsupported net version " + std::to_string(readU32(b + 4)));
+    const uint32_t version = readU32(b + 4);
+    if (version != 1 && version != 2)
+        return fail(error, "unsupported net version " + std::to_string(version));
+    if (size < headerBytes(version))
+        return fail(error, "file is truncated: " + std::to_string(size) + " bytes");
     if (readU32(b + 8) != uint32_t(INPUTS))
         return fail(error, "net has " + std::to_string(readU32(b + 8)) + " inputs, expected " +
                                std::to_string(INPUTS));
@@ -53,14 +62,25 @@ bool readHeader(const unsigned char* b, size_t size, int& hidden, std::string* e
     if (h == 0 || h % BLOCK != 0 || h > uint32_t(MAX_HIDDEN))
         return fail(error, "hidden size " + std::to_string(h) + " is not a multiple of " +
                                std::to_string(BLOCK) + " up to " + std::to_string(MAX_HIDDEN));
-    int32_t qa = int32_t(readU32(b + 16)), qb = int32_t(readU32(b + 20)),
-            scale = int32_t(readU32(b + 24));
+    // Version 2 puts the bucket count before the quantisation.
+    const unsigned char* q = b + 16;
+    uint32_t buckets = 1;
+    if (version == 2) {
+        buckets = readU32(q);
+        q += 4;
+        if (buckets == 0 || buckets > uint32_t(MAX_BUCKETS))
+            return fail(error, "output bucket count " + std::to_string(buckets) +
+                                   " is not between 1 and " + std::to_string(MAX_BUCKETS));
+    }
+    int32_t qa = int32_t(readU32(q)), qb = int32_t(readU32(q + 4)), scale = int32_t(readU32(q + 8));
     if (qa != QA || qb != QB || scale != SCALE)
         return fail(error, "net quantisation " + std::to_string(qa) + "/" + std::to_string(qb) +
                                "/" + std::to_string(scale) + " differs from " + std::to_string(QA) +
                                "/" + std::to_string(QB) + "/" + std::to_string(SCALE));
-    hidden = int(h);
-    size_t want = fileSize(hidden);
+    out.version = version;
+    out.hidden = int(h);
+    out.buckets = int(buckets);
+    size_t want = fileSize(version, out.hidden, out.buckets);
     if (size < want)
         return fail(error, "file is truncated: " + std::to_string(size) + " bytes, expected " +
                                std::to_string(want));
@@ -110,15 +130,20 @@ inline __m256i screluDot(const int16_t* a, const int16_t* w, int hidden, __m256i
 
 std::unique_ptr<Network> parse(const void* data, size_t size, std::string* error) {
     const auto* b = static_cast<const unsigned char*>(data);
-    int hidden = 0;
-    if (!readHeader(b, size, hidden, error)) return nullptr;
+    Header h;
+    if (!readHeader(b, size, h, error)) return nullptr;
     auto net = std::make_unique<Network>();
-    net->hidden = hidden;
-    const unsigned char* p = b + HEADER_BYTES;
-    readWeights(p, net->w1, size_t(INPUTS) * hidden);
-    readWeights(p, net->b1, size_t(hidden));
-    readWeights(p, net->w2, 2 * size_t(hidden));
-    net->b2 = int32_t(readU32(p));
+    net->hidden = h.hidden;
+    net->buckets = h.buckets;
+    const unsigned char* p = b + headerBytes(h.version);
+    readWeights(p, net->w1, size_t(INPUTS) * h.hidden);
+    readWeights(p, net->b1, size_t(h.hidden));
+    readWeights(p, net->w2, size_t(h.buckets) * 2 * size_t(h.hidden));
+    net->b2.resize(size_t(h.buckets));
+    for (int32_t& bias : net->b2) {
+        bias = int32_t(readU32(p));
+        p += 4;
+    }
     if (!withinRange(net->w1, MAX_INPUT_WEIGHT) || !withinRange(net->b1, MAX_INPUT_WEIGHT)) {
         fail(error, "hidden-layer weights beyond +-" + std::to_string(MAX_INPUT_WEIGHT));
         return nullptr;
@@ -138,7 +163,7 @@ std::unique_ptr<Network> loadFile(const std::string& path, std::string* error) {
     }
     // Anything far beyond the largest net is not one; do not read it all.
     std::vector<char> bytes;
-    bytes.resize(fileSize(MAX_HIDDEN) + 1);
+    bytes.resize(fileSize(VERSION, MAX_HIDDEN, MAX_BUCKETS) + 1);
     in.read(bytes.data(), std::streamsize(bytes.size()));
     bytes.resize(size_t(in.gcount()));
     if (in.bad()) {
@@ -192,22 +217,24 @@ void update(const Network& net, const Accumulator& from, const DirtyPieces& d, A
     to.computed = true;
 }
 
-int output(const Network& net, const Accumulator& acc, int stm) {
+int output(const Network& net, const Accumulator& acc, int stm, int pieces) {
     const int h = net.hidden;
+    const int bucket = outputBucket(pieces, net.buckets);
+    const int16_t* w2 = net.w2.data() + size_t(bucket) * 2 * size_t(h);
     const int16_t* us = acc.values[stm];
     const int16_t* them = acc.values[stm ^ 1];
     int64_t sum = 0;
 #ifdef __AVX2__
     __m256i lanes = _mm256_setzero_si256();
-    lanes = screluDot(us, net.w2.data(), h, lanes);
-    lanes = screluDot(them, net.w2.data() + h, h, lanes);
+    lanes = screluDot(us, w2, h, lanes);
+    lanes = screluDot(them, w2 + h, h, lanes);
     alignas(32) int32_t parts[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(parts), lanes);
     for (int32_t x : parts) sum += x;
 #else
     for (int k = 0; k < 2; ++k) {
         const int16_t* a = k == 0 ? us : them;
-        const int16_t* w = net.w2.data() + k * h;
+        const int16_t* w = w2 + k * h;
         for (int i = 0; i < h; i += BLOCK) {
             int32_t block = 0;  // at most 32 products below 2^23 each
             for (int j = 0; j < BLOCK; ++j) {
@@ -218,13 +245,13 @@ int output(const Network& net, const Accumulator& acc, int stm) {
         }
     }
 #endif
-    return int((sum / QA + net.b2) * SCALE / (int64_t(QA) * QB));
+    return int((sum / QA + net.b2[size_t(bucket)]) * SCALE / (int64_t(QA) * QB));
 }
 
 int evaluate(const Network& net, const Position& pos) {
     Accumulator acc;
     refresh(net, pos, acc);
-    return output(net, acc, pos.sideToMove());
+    return output(net, acc, pos.sideToMove(), popcount(pos.occupied()));
 }
 
 int adjusted(const Position& pos, int netScore) {

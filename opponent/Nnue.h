@@ -1,7 +1,9 @@
 // The learned evaluation: 768 piece-square inputs per side, one hidden layer of H neurons with the
-// same weights for both sides, squared clipped ReLU, and one output.
+// same weights for both sides, squared clipped ReLU, and one output whose weights are picked by
+// the number of pieces on the board.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,12 +19,24 @@ constexpr int MAX_HIDDEN = 512;
 constexpr int QA = 255;
 constexpr int QB = 64;
 constexpr int SCALE = 400;
-constexpr uint32_t VERSION = 1;
-constexpr size_t HEADER_BYTES = 28;
+constexpr int MAX_BUCKETS = 16;
+// Version 1 has a single output; version 2 adds the output bucket count to the header.
+constexpr uint32_t VERSION = 2;
 
-// Bytes of a net file with `hidden` neurons.
-constexpr size_t fileSize(int hidden) {
-    return HEADER_BYTES + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) + 4 * size_t(hidden) + 4;
+constexpr size_t headerBytes(uint32_t version) {
+    return version == 1 ? 28 : 32;
+}
+
+// Bytes of a net file of `version` with `hidden` neurons and `buckets` outputs.
+constexpr size_t fileSize(uint32_t version, int hidden, int buckets) {
+    return headerBytes(version) + 2 * size_t(INPUTS) * hidden + 2 * size_t(hidden) +
+           size_t(buckets) * (4 * size_t(hidden) + 4);
+}
+
+// Output bucket for a board with `pieces` pieces, kings included: 2..32 pieces spread evenly
+// over 0..buckets-1. Counts outside that range (only in odd test positions) take the nearest end.
+constexpr int outputBucket(int pieces, int buckets) {
+    return std::clamp((pieces - 2) * buckets / 31, 0, buckets - 1);
 }
 
 // Input of a piece of colour `c`, type `t` on `sq`, as seen by perspective `persp`.
@@ -32,10 +46,11 @@ constexpr int featureIndex(int persp, int c, int t, int sq) {
 
 struct Network {
     int hidden = 0;
+    int buckets = 1;
     std::vector<int16_t> w1;  // [INPUTS][hidden]
     std::vector<int16_t> b1;  // [hidden]
-    std::vector<int16_t> w2;  // [2 * hidden]: side to move first, then the other side
-    int32_t b2 = 0;
+    std::vector<int16_t> w2;  // [buckets][2 * hidden]: side to move first, then the other side
+    std::vector<int32_t> b2;  // [buckets]
 };
 
 // Reads a net file's bytes. On failure returns null and says why in `error`.
@@ -53,8 +68,8 @@ struct alignas(64) Accumulator {
 void refresh(const Network& net, const Position& pos, Accumulator& acc);
 // Brings `to` from `from` by the pieces one move changed.
 void update(const Network& net, const Accumulator& from, const DirtyPieces& d, Accumulator& to);
-// Centipawns for `stm` from up-to-date accumulators.
-int output(const Network& net, const Accumulator& acc, int stm);
+// Centipawns for `stm` from up-to-date accumulators of a board with `pieces` pieces.
+int output(const Network& net, const Accumulator& acc, int stm, int pieces);
 // From scratch: the net's raw score for the side to move.
 int evaluate(const Network& net, const Position& pos);
 // The score the search uses: endgame knowledge first, then the net, scaled for drawish material.
@@ -75,7 +90,7 @@ public:
     // Accumulator for `pos`, which stands `ply` moves after the root.
     const Accumulator& at(const Position& pos, int ply);
     int evaluate(const Position& pos, int ply) {
-        return output(*net_, at(pos, ply), pos.sideToMove());
+        return output(*net_, at(pos, ply), pos.sideToMove(), popcount(pos.occupied()));
     }
 
 private:

@@ -1,6 +1,7 @@
 // Any bytes given to the net reader are either refused with a reason, or give a net that
 // evaluates positions without overflow or out-of-bounds reads. The input is laid over a valid
-// 32-neuron file so the fuzzer reaches the weights as well as the header checks.
+// 32-neuron file (version 1, or version 2 with 8 output buckets when the input's version field
+// says 2) so the fuzzer reaches the weights as well as the header checks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,12 +15,15 @@
 
 namespace {
 
-std::vector<uint8_t> validFile() {
+std::vector<uint8_t> validFile(uint32_t version) {
     using namespace Opponent::Nnue;
-    std::vector<uint8_t> bytes(fileSize(32), 0);
-    const int32_t header[] = {int32_t(VERSION), INPUTS, 32, QA, QB, SCALE};
+    const int buckets = version == 1 ? 1 : 8;
+    std::vector<uint8_t> bytes(fileSize(version, 32, buckets), 0);
+    std::vector<int32_t> header = {int32_t(version), INPUTS, 32};
+    if (version == 2) header.push_back(buckets);
+    for (int32_t v : {QA, QB, SCALE}) header.push_back(v);
     std::memcpy(bytes.data(), "PWNN", 4);
-    std::memcpy(bytes.data() + 4, header, sizeof(header));
+    std::memcpy(bytes.data() + 4, header.data(), header.size() * sizeof(int32_t));
     return bytes;
 }
 
@@ -27,8 +31,8 @@ std::vector<uint8_t> validFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Opponent;
-    static const std::vector<uint8_t> base = validFile();
-    std::vector<uint8_t> bytes = base;
+    static const std::vector<uint8_t> v1 = validFile(1), v2 = validFile(2);
+    std::vector<uint8_t> bytes = size > 4 && data[4] == 2 ? v2 : v1;
     if (size > bytes.size()) bytes.resize(size);
     std::memcpy(bytes.data(), data, size);
     std::string error;

@@ -19,23 +19,26 @@ using namespace Opponent;
 
 namespace {
 
-// A net's weights as plain numbers, written out in the file format by bytes().
+// A net's weights as plain numbers, written out in the file format by bytes(): version 1 for a
+// single output bucket, else version 2.
 struct RawNet {
     int hidden = 0;
-    std::vector<int> w1, b1, w2;
-    int b2 = 0;
+    int buckets = 1;
+    std::vector<int> w1, b1, w2;  // w2: [buckets][2 * hidden]
+    std::vector<int> b2;          // [buckets]
 };
 
-RawNet randomNet(int hidden, uint32_t seed, int w1Range = 60, int b1Range = 300) {
+RawNet randomNet(int hidden, uint32_t seed, int w1Range = 60, int b1Range = 300, int buckets = 1) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     RawNet n;
     n.hidden = hidden;
+    n.buckets = buckets;
     for (int i = 0; i < 768 * hidden; ++i) n.w1.push_back(pick(-w1Range, w1Range));
     // Biases spread so that some neurons sit below zero and some above QA.
     for (int i = 0; i < hidden; ++i) n.b1.push_back(pick(-b1Range, b1Range));
-    for (int i = 0; i < 2 * hidden; ++i) n.w2.push_back(pick(-128, 128));
-    n.b2 = pick(-200000, 200000);
+    for (int i = 0; i < 2 * hidden * buckets; ++i) n.w2.push_back(pick(-128, 128));
+    for (int i = 0; i < buckets; ++i) n.b2.push_back(pick(-200000, 200000));
     return n;
 }
 
@@ -48,16 +51,17 @@ std::vector<unsigned char> bytes(const RawNet& n) {
         out.push_back(uint16_t(v) & 0xFF);
         out.push_back(uint16_t(v) >> 8);
     };
-    u32(1);
+    u32(n.buckets == 1 ? 1 : 2);
     u32(768);
     u32(uint32_t(n.hidden));
+    if (n.buckets != 1) u32(uint32_t(n.buckets));
     u32(255);
     u32(64);
     u32(400);
     for (int v : n.w1) i16(v);
     for (int v : n.b1) i16(v);
     for (int v : n.w2) i16(v);
-    u32(uint32_t(n.b2));
+    for (int v : n.b2) u32(uint32_t(v));
     return out;
 }
 
@@ -84,13 +88,15 @@ int referenceEval(const RawNet& n, const Position& pos) {
         }
     }
     int stm = pos.sideToMove();
+    int bucket = (popcount(pos.occupied()) - 2) * n.buckets / 31;
+    const int* w2 = &n.w2[size_t(bucket) * 2 * H];
     int64_t sum = 0;
     for (int h = 0; h < H; ++h) {
         int64_t a = std::clamp<int64_t>(acc[stm][h], 0, 255);
         int64_t b = std::clamp<int64_t>(acc[stm ^ 1][h], 0, 255);
-        sum += a * a * n.w2[h] + b * b * n.w2[H + h];
+        sum += a * a * w2[h] + b * b * w2[H + h];
     }
-    return int((sum / 255 + n.b2) * 400 / (255 * 64));
+    return int((sum / 255 + n.b2[size_t(bucket)]) * 400 / (255 * 64));
 }
 
 const char* const FENS[] = {
@@ -146,15 +152,23 @@ bool sameAccumulator(const Nnue::Accumulator& a, const Nnue::Accumulator& b, int
 TEST(NnueTest, IntegerEvaluationMatchesTheDefinition) {
     // Random nets of several sizes, and nets whose every neuron saturates, so the sums reach
     // the largest values the format allows.
-    std::vector<RawNet> nets = {randomNet(32, 1), randomNet(256, 2), randomNet(512, 3, 200, 900)};
+    std::vector<RawNet> nets = {randomNet(32, 1),
+                                randomNet(256, 2),
+                                randomNet(512, 3, 200, 900),
+                                randomNet(64, 4, 60, 300, 2),
+                                randomNet(256, 5, 60, 300, 8),
+                                randomNet(32, 6, 60, 300, 16)};
     for (int sign : {1, -1}) {
-        RawNet full;
-        full.hidden = 512;
-        full.w1.assign(768 * 512, 0);
-        full.b1.assign(512, 992);
-        full.w2.assign(1024, 128 * sign);
-        full.b2 = -7 * sign;
-        nets.push_back(full);
+        for (int buckets : {1, 16}) {
+            RawNet full;
+            full.hidden = 512;
+            full.buckets = buckets;
+            full.w1.assign(768 * 512, 0);
+            full.b1.assign(512, 992);
+            full.w2.assign(size_t(buckets) * 1024, 128 * sign);
+            full.b2.assign(size_t(buckets), -7 * sign);
+            nets.push_back(full);
+        }
     }
     for (const RawNet& raw : nets) {
         auto net = build(raw);
@@ -162,8 +176,70 @@ TEST(NnueTest, IntegerEvaluationMatchesTheDefinition) {
         for (const char* fen : FENS) {
             Position pos = fromFen(fen);
             EXPECT_EQ(Nnue::evaluate(*net, pos), referenceEval(raw, pos))
-                << "hidden " << raw.hidden << ", " << fen;
+                << "hidden " << raw.hidden << ", " << raw.buckets << " buckets, " << fen;
         }
+    }
+}
+
+// A board with `pieces` pieces: the two kings, then others on a fixed run of squares.
+Position withPieces(int pieces) {
+    char grid[64];
+    std::fill(std::begin(grid), std::end(grid), '.');
+    grid[4] = 'K';
+    grid[60] = 'k';
+    const std::string others = "QRRBBNNPPPPPPPPqrrbbnnpppppppp";
+    const int squares[] = {0,  1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                           56, 57, 58, 59, 61, 62, 63, 48, 49, 50, 51, 52, 53, 54, 55};
+    for (int i = 0; i < pieces - 2; ++i) grid[squares[i]] = others[size_t(i)];
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            char c = grid[rank * 8 + file];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    Position pos = fromFen(fen + " w - - 0 1");
+    EXPECT_EQ(popcount(pos.occupied()), pieces);
+    return pos;
+}
+
+TEST(NnueTest, OutputBucketFollowsThePieceCount) {
+    // Output weights all zero and bucket k's bias worth 400 * (k + 1) centipawns, so the score
+    // names the bucket.
+    struct Case {
+        int buckets, pieces, bucket;
+    };
+    const Case cases[] = {
+        {1, 2, 0},  {1, 32, 0},   {8, 2, 0},    {8, 5, 0},  {8, 6, 1},  {8, 9, 1},
+        {8, 10, 2}, {8, 29, 6},   {8, 30, 7},   {8, 32, 7}, {16, 2, 0}, {16, 3, 0},
+        {16, 4, 1}, {16, 31, 14}, {16, 32, 15}, {2, 17, 0}, {2, 18, 1},
+    };
+    for (const Case& c : cases) {
+        RawNet raw = randomNet(32, 12, 60, 300, c.buckets);
+        std::fill(raw.w2.begin(), raw.w2.end(), 0);
+        for (int k = 0; k < c.buckets; ++k) raw.b2[size_t(k)] = 255 * 64 * (k + 1);
+        auto net = build(raw);
+        ASSERT_TRUE(net);
+        EXPECT_EQ(net->buckets, c.buckets);
+        EXPECT_EQ(Nnue::evaluate(*net, withPieces(c.pieces)), 400 * (c.bucket + 1))
+            << c.buckets << " buckets, " << c.pieces << " pieces";
+    }
+    // With random weights in every bucket, every piece count agrees with the definition.
+    RawNet raw = randomNet(64, 13, 60, 300, 8);
+    auto net = build(raw);
+    ASSERT_TRUE(net);
+    for (int pieces = 2; pieces <= 32; ++pieces) {
+        Position pos = withPieces(pieces);
+        EXPECT_EQ(Nnue::evaluate(*net, pos), referenceEval(raw, pos)) << pieces;
     }
 }
 
@@ -180,7 +256,8 @@ TEST(NnueTest, ColourMirroredPositionsEvaluateAlike) {
 }
 
 TEST(NnueTest, IncrementalAccumulatorsMatchAFreshRefresh) {
-    RawNet raw = randomNet(64, 11);
+    // Several output buckets, so captures on the way also switch the output the stack uses.
+    RawNet raw = randomNet(64, 11, 60, 300, 8);
     auto net = build(raw);
     ASSERT_TRUE(net);
     std::mt19937 rng(5);
@@ -255,7 +332,7 @@ TEST(NnueTest, LoaderRejectsAnythingButAWellFormedNet) {
     std::vector<unsigned char> longer = good;
     longer.push_back(0);
     std::vector<unsigned char> bigW2 = good;
-    size_t w2 = Nnue::HEADER_BYTES + 2 * 768 * 32 + 2 * 32;
+    size_t w2 = Nnue::headerBytes(1) + 2 * 768 * 32 + 2 * 32;
     bigW2[w2] = 129;  // one beyond what keeps clamp(a) * W2 within an int16
     bigW2[w2 + 1] = 0;
     struct Case {
@@ -265,10 +342,11 @@ TEST(NnueTest, LoaderRejectsAnythingButAWellFormedNet) {
     };
     const std::vector<Case> cases = {
         {"empty", {}, "truncated"},
-        {"header only", cut(Nnue::HEADER_BYTES), "truncated"},
+        {"header only", cut(Nnue::headerBytes(1)), "truncated"},
         {"one byte short", cut(good.size() - 1), "truncated"},
         {"wrong magic", patched(0, {'P', 'W', 'N', 'X'}), "magic"},
-        {"wrong version", patched(4, {2}), "version"},
+        {"wrong version", patched(4, {3}), "version"},
+        {"version 2 without its bucket count", patched(4, {2}), "bucket count 255"},
         {"wrong input count", patched(8, {0, 2}), "inputs"},
         {"hidden not a multiple of 32", patched(12, {33}), "hidden"},
         {"hidden too large", patched(12, {0x20, 0x02}), "hidden"},
@@ -282,10 +360,40 @@ TEST(NnueTest, LoaderRejectsAnythingButAWellFormedNet) {
         EXPECT_FALSE(Nnue::parse(c.data.data(), c.data.size(), &error)) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     }
+    // Version 2: the bucket count is checked, and the size must match it.
+    const std::vector<unsigned char> good2 = bytes(randomNet(32, 3, 60, 300, 4));
+    ASSERT_EQ(good2.size(), Nnue::fileSize(2, 32, 4));
+    auto patched2 = [&](size_t offset, std::vector<unsigned char> with) {
+        std::vector<unsigned char> b = good2;
+        std::copy(with.begin(), with.end(), b.begin() + long(offset));
+        return b;
+    };
+    std::vector<unsigned char> longer2 = good2;
+    longer2.push_back(0);
+    const std::vector<Case> cases2 = {
+        {"no buckets", patched2(16, {0}), "bucket count 0 is not between 1 and 16"},
+        {"17 buckets", patched2(16, {17}), "bucket count 17"},
+        {"more buckets than stored", patched2(16, {5}), "truncated"},
+        {"fewer buckets than stored", patched2(16, {3}), "after the net"},
+        {"header cut short", std::vector<unsigned char>(good2.begin(), good2.begin() + 30),
+         "truncated"},
+        {"one byte short", std::vector<unsigned char>(good2.begin(), good2.end() - 1), "truncated"},
+        {"trailing bytes", longer2, "after the net"},
+        {"other quantisation", patched2(20, {254}), "quantisation"},
+    };
+    for (const Case& c : cases2) {
+        std::string error;
+        EXPECT_FALSE(Nnue::parse(c.data.data(), c.data.size(), &error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
     std::string error;
     auto net = Nnue::parse(good.data(), good.size(), &error);
     ASSERT_TRUE(net) << error;
     EXPECT_EQ(net->hidden, 32);
+    EXPECT_EQ(net->buckets, 1);
+    net = Nnue::parse(good2.data(), good2.size(), &error);
+    ASSERT_TRUE(net) << error;
+    EXPECT_EQ(net->buckets, 4);
     EXPECT_FALSE(Nnue::loadFile("/nonexistent/dir/net.nnue", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
@@ -304,31 +412,34 @@ struct Session {
 };
 
 TEST(NnueTest, EvalFileLoadsANetAndABadOneKeepsTheCurrent) {
-    RawNet raw = randomNet(32, 21);
-    std::vector<unsigned char> b = bytes(raw);
-    std::string path = ::testing::TempDir() + "nnue_test_net.nnue";
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
-    std::string broken = ::testing::TempDir() + "nnue_test_broken.nnue";
-    std::ofstream(broken, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), 100);
+    // A single-output net (version 1 file) and one with output buckets (version 2).
+    for (int buckets : {1, 8}) {
+        RawNet raw = randomNet(32, 21, 60, 300, buckets);
+        std::vector<unsigned char> b = bytes(raw);
+        std::string path = ::testing::TempDir() + "nnue_test_net.nnue";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+        std::string broken = ::testing::TempDir() + "nnue_test_broken.nnue";
+        std::ofstream(broken, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), 100);
 
-    const char* fen = FENS[1];
-    Position pos = fromFen(fen);
-    std::string expected = "static evaluation " +
-                           std::to_string(Nnue::adjusted(pos, referenceEval(raw, pos))) +
-                           " (side to move, network)";
-    Session s;
-    s.say(std::string("position fen ") + fen);
-    EXPECT_NE(s.say("setoption name EvalFile value " + path).find("loaded"), std::string::npos);
-    EXPECT_NE(s.say("eval").find(expected), std::string::npos);
-    for (const std::string& bad : {broken, std::string("/nonexistent/net.nnue")}) {
-        std::string reply = s.say("setoption name EvalFile value " + bad);
-        EXPECT_NE(reply.find("info string cannot use " + bad), std::string::npos) << reply;
-        EXPECT_NE(reply.find("keeping the current net"), std::string::npos) << reply;
-        EXPECT_NE(s.say("eval").find(expected), std::string::npos) << bad;
+        const char* fen = FENS[1];
+        Position pos = fromFen(fen);
+        std::string expected = "static evaluation " +
+                               std::to_string(Nnue::adjusted(pos, referenceEval(raw, pos))) +
+                               " (side to move, network)";
+        Session s;
+        s.say(std::string("position fen ") + fen);
+        EXPECT_NE(s.say("setoption name EvalFile value " + path).find("loaded"), std::string::npos);
+        EXPECT_NE(s.say("eval").find(expected), std::string::npos);
+        for (const std::string& bad : {broken, std::string("/nonexistent/net.nnue")}) {
+            std::string reply = s.say("setoption name EvalFile value " + bad);
+            EXPECT_NE(reply.find("info string cannot use " + bad), std::string::npos) << reply;
+            EXPECT_NE(reply.find("keeping the current net"), std::string::npos) << reply;
+            EXPECT_NE(s.say("eval").find(expected), std::string::npos) << bad;
+        }
+        std::remove(path.c_str());
+        std::remove(broken.c_str());
     }
-    std::remove(path.c_str());
-    std::remove(broken.c_str());
 }
 
 TEST(NnueTest, HandWrittenEvaluationWhenSwitchedOffOrPlayingWeakened) {

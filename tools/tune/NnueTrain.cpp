@@ -21,7 +21,7 @@ namespace {
 void usage() {
     std::fprintf(
         stderr,
-        "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] "
+        "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] [-buckets 1] "
         "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
         "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-threads 1] [-seed 1] [-val 0.01] [-best "
         "FILE] -out FILE\n");
@@ -71,8 +71,9 @@ bool parseNumber(const char* s, double& out) {
 int main(int argc, char** argv) {
     std::vector<std::string> dataFiles;
     std::string outPath, bestPath;
-    double hidden = 256, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0, gamma = 0.3,
-           lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1, factor = 1;
+    double hidden = 256, buckets = 1, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0,
+           gamma = 0.3, lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1,
+           factor = 1;
     struct NumOpt {
         const char* name;
         double* value;
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     };
     const NumOpt numOpts[] = {
         {"-hidden", &hidden, 32, MAX_HIDDEN},
+        {"-buckets", &buckets, 1, MAX_BUCKETS},
         {"-epochs", &epochs, 1, 10000},
         {"-batch", &batch, 1, 1 << 24},
         {"-lr", &lr, 1e-7, 1},
@@ -133,7 +135,12 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    const int H = int(hidden), nEpochs = int(epochs), nThreads = int(threads);
+    if (buckets != int(buckets)) {
+        std::fprintf(stderr, "-buckets must be a whole number\n");
+        usage();
+        return 2;
+    }
+    const int H = int(hidden), B = int(buckets), nEpochs = int(epochs), nThreads = int(threads);
     const int drop = dropEvery > 0 ? int(dropEvery) : std::max(1, (nEpochs + 2) / 3);
 
     auto t0 = std::chrono::steady_clock::now();
@@ -162,7 +169,7 @@ int main(int argc, char** argv) {
     std::iota(held.begin(), held.end(), uint32_t(train.size()));
 
     Net net;
-    net.init(H, uint64_t(seed));
+    net.init(H, uint64_t(seed), B);
     TrainOptions opt;
     opt.batch = int(batch);
     opt.lambda = float(lambda);
@@ -175,10 +182,11 @@ int main(int argc, char** argv) {
     std::mt19937_64 rng(uint64_t(seed) * 7919 + 17);
 
     std::printf(
-        "hidden %d, %zu train / %zu held out, batch %d, lr %g (x%g every %d epochs), "
+        "hidden %d, %d output bucket%s, %zu train / %zu held out, batch %d, lr %g (x%g every %d "
+        "epochs), "
         "lambda %g, weight decay %g, mirror %d, factor %d, %d threads\n",
-        H, train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd, int(mirror),
-        int(factor), nThreads);
+        H, B, B == 1 ? "" : "s", train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd,
+        int(mirror), int(factor), nThreads);
     if (!held.empty()) {
         // References: the loss of predicting the data's own search score, and of the
         // hand-written static evaluation (castling rights are not kept; it ignores them).
@@ -231,7 +239,8 @@ int main(int argc, char** argv) {
         for (const char* fen : CHECK_FENS) {
             Board b;
             parseFen(fen, b);
-            std::printf("  float %8.1f  int %6d  %s\n", net.evaluateCp(b), q.evaluateCp(b), fen);
+            std::printf("  float %8.1f  int %6d  bucket %2d  %s\n", net.evaluateCp(b),
+                        q.evaluateCp(b), outputBucket(b.count, B), fen);
         }
         std::fflush(stdout);
         if (ep % drop == 0) rate *= float(gamma);

@@ -174,8 +174,9 @@ float target(const Entry& e, float lambda) {
     return float(lambda * sigmoid(score / SCALE) + (1 - lambda) * result);
 }
 
-void Net::init(int hiddenSize, uint64_t seed) {
+void Net::init(int hiddenSize, uint64_t seed, int bucketCount) {
     hidden = hiddenSize;
+    buckets = bucketCount;
     std::mt19937_64 rng(seed);
     // About 30 pieces feed each accumulator: spread so that a good share of neurons start in
     // the active range; small output weights keep the first outputs near zero.
@@ -184,9 +185,9 @@ void Net::init(int hiddenSize, uint64_t seed) {
     w1.resize(size_t(INPUTS) * hidden);
     for (float& w : w1) w = u1(rng);
     b1.assign(hidden, 0.1f);
-    w2.resize(2 * size_t(hidden));
+    w2.resize(size_t(buckets) * 2 * size_t(hidden));
     for (float& w : w2) w = u2(rng);
-    b2 = 0;
+    b2.assign(size_t(buckets), 0.0f);
 }
 
 float Net::forward(const Board& b) const {
@@ -202,9 +203,10 @@ float Net::forward(const Board& b) const {
     }
     const auto& us = acc[b.stm];
     const auto& them = acc[b.stm ^ 1];
-    float out = b2;
-    for (int h = 0; h < hidden; ++h)
-        out += screlu(us[h]) * w2[h] + screlu(them[h]) * w2[hidden + h];
+    const int bucket = outputBucket(b.count, buckets);
+    const float* w = &w2[size_t(bucket) * 2 * size_t(hidden)];
+    float out = b2[size_t(bucket)];
+    for (int h = 0; h < hidden; ++h) out += screlu(us[h]) * w[h] + screlu(them[h]) * w[hidden + h];
     return out;
 }
 
@@ -227,18 +229,21 @@ int QuantNet::evaluateCp(const Board& b) const {
     }
     const auto& us = acc[b.stm];
     const auto& them = acc[b.stm ^ 1];
+    const int bucket = outputBucket(b.count, buckets);
+    const int16_t* w = &w2[size_t(bucket) * 2 * size_t(hidden)];
     int64_t sum = 0;
     for (int h = 0; h < hidden; ++h) {
         int64_t c = std::clamp(us[h], 0, QA);
         int64_t d = std::clamp(them[h], 0, QA);
-        sum += c * c * w2[h] + d * d * w2[hidden + h];
+        sum += c * c * w[h] + d * d * w[hidden + h];
     }
-    return int((sum / QA + b2) * SCALE / (QA * QB));
+    return int((sum / QA + b2[size_t(bucket)]) * SCALE / (QA * QB));
 }
 
 QuantNet quantise(const Net& net) {
     QuantNet q;
     q.hidden = net.hidden;
+    q.buckets = net.buckets;
     auto conv = [](const std::vector<float>& src, float mult) {
         std::vector<int16_t> dst(src.size());
         for (size_t i = 0; i < src.size(); ++i) dst[i] = int16_t(std::lround(src[i] * mult));
@@ -247,24 +252,26 @@ QuantNet quantise(const Net& net) {
     q.w1 = conv(net.w1, QA);
     q.b1 = conv(net.b1, QA);
     q.w2 = conv(net.w2, QB);
-    q.b2 = int32_t(std::llround(double(net.b2) * QA * QB));
+    for (float b : net.b2) q.b2.push_back(int32_t(std::llround(double(b) * QA * QB)));
     return q;
 }
 
 std::vector<uint8_t> serialise(const QuantNet& q) {
+    const uint32_t version = q.buckets == 1 ? 1 : 2;
     std::vector<uint8_t> out;
-    out.reserve(fileSize(q.hidden));
+    out.reserve(fileSize(version, q.hidden, q.buckets));
     for (char c : {'P', 'W', 'N', 'N'}) out.push_back(uint8_t(c));
-    put<uint32_t>(out, 1);
+    put<uint32_t>(out, version);
     put<uint32_t>(out, INPUTS);
     put<uint32_t>(out, uint32_t(q.hidden));
+    if (version == 2) put<uint32_t>(out, uint32_t(q.buckets));
     put<int32_t>(out, QA);
     put<int32_t>(out, QB);
     put<int32_t>(out, SCALE);
     for (int16_t v : q.w1) put(out, v);
     for (int16_t v : q.b1) put(out, v);
     for (int16_t v : q.w2) put(out, v);
-    put(out, q.b2);
+    for (int32_t v : q.b2) put(out, v);
     return out;
 }
 
@@ -273,28 +280,44 @@ bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* 
         if (error) *error = why;
         return false;
     };
-    if (bytes.size() < HEADER_BYTES) return fail("file too short for a header");
+    if (bytes.size() < headerBytes(1)) return fail("file too short for a header");
     if (std::memcmp(bytes.data(), "PWNN", 4) != 0) return fail("not a network file (magic)");
     const uint8_t* p = bytes.data();
-    if (get<uint32_t>(p + 4) != 1) return fail("unsupported version");
+    const uint32_t version = get<uint32_t>(p + 4);
+    if (version != 1 && version != 2) return fail("unsupported version");
+    if (bytes.size() < headerBytes(version)) return fail("file too short for a header");
     if (get<uint32_t>(p + 8) != INPUTS) return fail("wrong number of inputs");
     uint32_t hidden = get<uint32_t>(p + 12);
     if (hidden == 0 || hidden > MAX_HIDDEN || hidden % 32 != 0) return fail("bad hidden size");
-    if (get<int32_t>(p + 16) != QA || get<int32_t>(p + 20) != QB || get<int32_t>(p + 24) != SCALE)
+    const uint8_t* quant = p + 16;
+    uint32_t buckets = 1;
+    if (version == 2) {
+        buckets = get<uint32_t>(quant);
+        quant += 4;
+        if (buckets == 0 || buckets > uint32_t(MAX_BUCKETS)) return fail("bad bucket count");
+    }
+    if (get<int32_t>(quant) != QA || get<int32_t>(quant + 4) != QB ||
+        get<int32_t>(quant + 8) != SCALE)
         return fail("wrong quantisation constants");
-    if (bytes.size() < fileSize(int(hidden))) return fail("file truncated");
-    if (bytes.size() > fileSize(int(hidden))) return fail("trailing bytes after the network");
+    const size_t want = fileSize(version, int(hidden), int(buckets));
+    if (bytes.size() < want) return fail("file truncated");
+    if (bytes.size() > want) return fail("trailing bytes after the network");
     QuantNet q;
     q.hidden = int(hidden);
-    p += HEADER_BYTES;
+    q.buckets = int(buckets);
+    p += headerBytes(version);
     auto read16 = [&](std::vector<int16_t>& dst, size_t n) {
         dst.resize(n);
         for (size_t i = 0; i < n; ++i, p += 2) dst[i] = get<int16_t>(p);
     };
     read16(q.w1, size_t(INPUTS) * hidden);
     read16(q.b1, hidden);
-    read16(q.w2, 2 * size_t(hidden));
-    q.b2 = get<int32_t>(p);
+    read16(q.w2, size_t(buckets) * 2 * hidden);
+    q.b2.resize(buckets);
+    for (int32_t& b : q.b2) {
+        b = get<int32_t>(p);
+        p += 4;
+    }
     out = std::move(q);
     return true;
 }
@@ -340,6 +363,7 @@ Trainer::Trainer(Net& net, const Dataset& data, const TrainOptions& opt)
         g.w1.assign(net.w1.size(), 0);
         g.b1.assign(net.b1.size(), 0);
         g.w2.assign(net.w2.size(), 0);
+        g.b2.assign(net.b2.size(), 0.0);
         g.touched.assign(INPUTS, 0);
     }
     if (opt_.factorise) {
@@ -354,6 +378,8 @@ Trainer::Trainer(Net& net, const Dataset& data, const TrainOptions& opt)
     vb1_.assign(net.b1.size(), 0);
     mw2_.assign(net.w2.size(), 0);
     vw2_.assign(net.w2.size(), 0);
+    mb2_.assign(net.b2.size(), 0.0);
+    vb2_.assign(net.b2.size(), 0.0);
 }
 
 void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
@@ -361,9 +387,11 @@ void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
     std::vector<float> acc[2] = {std::vector<float>(H), std::vector<float>(H)};
     std::vector<float> dacc[2] = {std::vector<float>(H), std::vector<float>(H)};
     int f[2][32];
-    const float* w2 = net_.w2.data();
     for (size_t k = 0; k < n; ++k) {
         const Entry& e = data_.entries[idx[k]];
+        // Only the output of this position's bucket sees it.
+        const size_t bucket = size_t(outputBucket(e.count, net_.buckets));
+        const float* w2 = &net_.w2[bucket * 2 * size_t(H)];
         const Placed* pcs = &data_.pieces[e.first];
         const int flip =
             opt_.mirror ? int(mix(opt_.seed ^ (uint64_t(steps_) << 32) ^ idx[k]) & 1) * 7 : 0;
@@ -382,17 +410,17 @@ void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
         }
         const float* us = acc[e.stm].data();
         const float* them = acc[e.stm ^ 1].data();
-        float out = net_.b2;
+        float out = net_.b2[bucket];
         for (int h = 0; h < H; ++h) out += screlu(us[h]) * w2[h] + screlu(them[h]) * w2[H + h];
         // The prediction is sigmoid(out * SCALE / K) with K = SCALE.
         float pred = float(sigmoid(out));
         float diff = pred - target(e, opt_.lambda);
         g.loss += double(diff) * diff;
         float gout = 2 * diff * pred * (1 - pred);
-        g.b2 += gout;
+        g.b2[bucket] += gout;
         float* dus = dacc[e.stm].data();
         float* dthem = dacc[e.stm ^ 1].data();
-        float* gw2 = g.w2.data();
+        float* gw2 = &g.w2[bucket * 2 * size_t(H)];
         float* gb1 = g.b1.data();
         for (int h = 0; h < H; ++h) {
             float x = us[h], y = them[h];
@@ -482,19 +510,21 @@ void Trainer::step(size_t n, float lr) {
         adam(net_.b1[h], mb1_[h], vb1_[h], s * scale);
         net_.b1[h] = std::clamp(net_.b1[h], -W1_CLIP, W1_CLIP);
     }
-    for (int h = 0; h < 2 * H; ++h) {
+    for (size_t h = 0; h < net_.w2.size(); ++h) {
         float s = 0;
         for (Grad& g : grads_) s += std::exchange(g.w2[h], 0.0f);
         net_.w2[h] *= decay;
         adam(net_.w2[h], mw2_[h], vw2_[h], s * scale);
         net_.w2[h] = std::clamp(net_.w2[h], -W2_CLIP, W2_CLIP);
     }
-    double s = 0;
-    for (Grad& g : grads_) s += std::exchange(g.b2, 0.0);
-    float gb2 = float(s * scale);
-    mb2_ = b1 * mb2_ + (1 - b1) * gb2;
-    vb2_ = b2 * vb2_ + (1 - b2) * double(gb2) * gb2;
-    net_.b2 -= float(corr * mb2_ / (std::sqrt(vb2_) + eps));
+    for (size_t k = 0; k < net_.b2.size(); ++k) {
+        double s = 0;
+        for (Grad& g : grads_) s += std::exchange(g.b2[k], 0.0);
+        float gb2 = float(s * scale);
+        mb2_[k] = b1 * mb2_[k] + (1 - b1) * gb2;
+        vb2_[k] = b2 * vb2_[k] + (1 - b2) * double(gb2) * gb2;
+        net_.b2[k] -= float(corr * mb2_[k] / (std::sqrt(vb2_[k]) + eps));
+    }
 }
 
 double Trainer::epoch(const std::vector<uint32_t>& order, float lr) {

@@ -1,6 +1,7 @@
 // Training of the engine's network evaluation: 768 piece-square inputs per perspective, one
-// hidden layer of H SCReLU neurons shared by both perspectives, one output. The float model is
-// trained here and written in the engine's quantised file format.
+// hidden layer of H SCReLU neurons shared by both perspectives, and B outputs of which the number
+// of pieces on the board picks one. The float model is trained here and written in the engine's
+// quantised file format.
 #pragma once
 
 #include <array>
@@ -17,9 +18,11 @@ namespace NnueTrain {
 // The net's shape, quantisation and inputs are the engine's own.
 using Opponent::Nnue::featureIndex;
 using Opponent::Nnue::fileSize;
-using Opponent::Nnue::HEADER_BYTES;
+using Opponent::Nnue::headerBytes;
 using Opponent::Nnue::INPUTS;
+using Opponent::Nnue::MAX_BUCKETS;
 using Opponent::Nnue::MAX_HIDDEN;
+using Opponent::Nnue::outputBucket;
 using Opponent::Nnue::QA;
 using Opponent::Nnue::QB;
 using Opponent::Nnue::SCALE;
@@ -76,12 +79,13 @@ float target(const Entry& e, float lambda);
 
 struct Net {
     int hidden = 0;
+    int buckets = 1;
     std::vector<float> w1;  // [INPUTS][hidden]
     std::vector<float> b1;  // [hidden]
-    std::vector<float> w2;  // [2 * hidden]: side to move first
-    float b2 = 0;
+    std::vector<float> w2;  // [buckets][2 * hidden]: side to move first
+    std::vector<float> b2;  // [buckets]
 
-    void init(int hiddenSize, uint64_t seed);
+    void init(int hiddenSize, uint64_t seed, int bucketCount = 1);
     // Network output (before SCALE) for the side to move.
     float forward(const Board& b) const;
     float evaluateCp(const Board& b) const { return forward(b) * SCALE; }
@@ -90,8 +94,9 @@ struct Net {
 
 struct QuantNet {
     int hidden = 0;
-    std::vector<int16_t> w1, b1, w2;
-    int32_t b2 = 0;
+    int buckets = 1;
+    std::vector<int16_t> w1, b1, w2;  // w2: [buckets][2 * hidden]
+    std::vector<int32_t> b2;          // [buckets]
 
     // Centipawns for the side to move, in integers exactly as the engine computes it.
     int evaluateCp(const Board& b) const;
@@ -99,8 +104,10 @@ struct QuantNet {
 
 QuantNet quantise(const Net& net);
 
+// Version 1 for a single bucket (what engines before buckets read), else version 2.
 std::vector<uint8_t> serialise(const QuantNet& q);
-// False with a reason on a wrong magic/version/sizes, a truncated file or trailing bytes.
+// Either version. False with a reason on a wrong magic/version/sizes, a truncated file or
+// trailing bytes.
 bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* error);
 // Writes to path + ".tmp" and renames it over path, so a reader never sees half a file.
 bool writeNet(const std::string& path, const QuantNet& q, std::string* error);
@@ -139,7 +146,7 @@ public:
 private:
     struct Grad {
         std::vector<float> w1, b1, w2;
-        double b2 = 0;
+        std::vector<double> b2;
         std::vector<uint8_t> touched;  // W1 rows with a gradient
         double loss = 0;
     };
@@ -152,7 +159,7 @@ private:
     std::vector<Grad> grads_;
     std::vector<float> raw_, fac_, mfac_, vfac_;  // factorised W1: rows without the shared part
     std::vector<float> mw1_, vw1_, mb1_, vb1_, mw2_, vw2_;
-    double mb2_ = 0, vb2_ = 0;
+    std::vector<double> mb2_, vb2_;
     long steps_ = 0;
 };
 

@@ -23,21 +23,24 @@ std::vector<int> sortedFeatures(const std::string& fen, int perspective) {
     return f;
 }
 
-Net randomNet(int hidden, uint64_t seed) {
+Net randomNet(int hidden, uint64_t seed, int buckets = 1) {
     Net net;
-    net.init(hidden, seed);
+    net.init(hidden, seed, buckets);
     std::mt19937_64 rng(seed + 1);
     std::uniform_real_distribution<float> u1(-0.3f, 0.3f), u2(-1.5f, 1.5f);
     for (float& w : net.w1) w = u1(rng);
     for (float& w : net.b1) w = u1(rng) + 0.3f;
     for (float& w : net.w2) w = u2(rng);
-    net.b2 = 0.2f;
+    for (float& b : net.b2) b = u2(rng) * 0.2f;
     return net;
 }
 
+// Piece counts 32, 32, 20, 11, 4 and 3: several output buckets.
 const char* const FENS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+    "2r3k1/pp3ppp/2n1b3/8/3P4/P1N2N2/1P3PPP/R5K1 b - - 0 20",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "8/2k5/8/3P4/8/8/6K1/8 w - - 0 1",
     "4k3/8/8/8/8/8/3q4/4K3 b - - 0 1",
 };
@@ -165,7 +168,8 @@ TEST(NnueFile, RoundTripAndRejectsDamagedFiles) {
     };
     const Damage cases[] = {
         {"magic", 0, 'X', 0},
-        {"version", 4, 2, 0},
+        {"version", 4, 3, 0},
+        {"version 2 without its bucket count", 4, 2, 0},
         {"inputs", 9, 4, 0},
         {"hidden not /32", 12, 65, 0},
         {"QA", 16, 0, 0},
@@ -176,6 +180,47 @@ TEST(NnueFile, RoundTripAndRejectsDamagedFiles) {
     for (const Damage& c : cases) {
         std::vector<uint8_t> b = bytes;
         if (c.offset != SIZE_MAX) b[c.offset] = c.value;
+        b.resize(size_t(long(b.size()) + c.resize));
+        QuantNet out;
+        EXPECT_FALSE(deserialise(b, out, &error)) << c.what;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(NnueFile, BucketedNetsUseVersionTwo) {
+    QuantNet q = quantise(randomNet(32, 4, 8));
+    std::vector<uint8_t> bytes = serialise(q);
+    ASSERT_EQ(bytes.size(), 32 + 2 * 768 * 32 + 2 * 32 + 8 * (4 * 32 + 4u));
+    EXPECT_EQ(bytes[4], 2);     // version
+    EXPECT_EQ(bytes[12], 32);   // hidden
+    EXPECT_EQ(bytes[16], 8);    // buckets
+    EXPECT_EQ(bytes[20], 255);  // QA follows
+    std::string error;
+    QuantNet back;
+    ASSERT_TRUE(deserialise(bytes, back, &error)) << error;
+    EXPECT_EQ(back.buckets, 8);
+    EXPECT_EQ(back.w1, q.w1);
+    EXPECT_EQ(back.b1, q.b1);
+    EXPECT_EQ(back.w2, q.w2);
+    EXPECT_EQ(back.b2, q.b2);
+
+    struct Damage {
+        const char* what;
+        uint8_t buckets;
+        long resize;
+    };
+    const Damage cases[] = {
+        {"no buckets", 0, 0},
+        {"17 buckets", 17, 0},
+        {"more than stored", 9, 0},
+        {"fewer than stored", 7, 0},
+        {"truncated", 8, -1},
+        {"trailing", 8, 1},
+        {"header cut", 8, -long(bytes.size()) + 30},
+    };
+    for (const Damage& c : cases) {
+        std::vector<uint8_t> b = bytes;
+        b[16] = c.buckets;
         b.resize(size_t(long(b.size()) + c.resize));
         QuantNet out;
         EXPECT_FALSE(deserialise(b, out, &error)) << c.what;
@@ -195,7 +240,7 @@ TEST(NnueEval, IntegerEvaluationFollowsTheEngineFormula) {
     q.w1[12 * 32] = 200;                 // White pawn e2 from White's side: 350, clamped to 255
     q.w2[0] = 10;                        // side to move
     q.w2[32] = -7;                       // other side
-    q.b2 = 1000;
+    q.b2 = {1000};
     Board w, b;
     ASSERT_TRUE(parseFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", w));
     ASSERT_TRUE(parseFen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1", b));
@@ -206,23 +251,27 @@ TEST(NnueEval, IntegerEvaluationFollowsTheEngineFormula) {
 }
 
 TEST(NnueEval, QuantisedAgreesWithFloatOnRandomWeights) {
-    for (uint64_t seed : {1u, 2u, 3u}) {
-        Net net = randomNet(128, seed);
-        net.clip();
-        QuantNet q = quantise(net);
-        // The float net with the rounded weights: only the integer divisions differ.
-        Net rounded = net;
-        for (size_t i = 0; i < net.w1.size(); ++i) rounded.w1[i] = q.w1[i] / float(QA);
-        for (size_t i = 0; i < net.b1.size(); ++i) rounded.b1[i] = q.b1[i] / float(QA);
-        for (size_t i = 0; i < net.w2.size(); ++i) rounded.w2[i] = q.w2[i] / float(QB);
-        rounded.b2 = float(q.b2) / (QA * QB);
-        for (const char* fen : FENS) {
-            Board b;
-            ASSERT_TRUE(parseFen(fen, b));
-            EXPECT_NEAR(q.evaluateCp(b), rounded.evaluateCp(b), 1.5) << fen << " seed " << seed;
-            // Rounding W2 to 1/64 over 256 neurons costs some centipawns; a wrong perspective
-            // or scale costs hundreds.
-            EXPECT_NEAR(q.evaluateCp(b), net.evaluateCp(b), 80) << fen << " seed " << seed;
+    for (int buckets : {1, 8}) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            Net net = randomNet(128, seed, buckets);
+            net.clip();
+            QuantNet q = quantise(net);
+            // The float net with the rounded weights: only the integer divisions differ.
+            Net rounded = net;
+            for (size_t i = 0; i < net.w1.size(); ++i) rounded.w1[i] = q.w1[i] / float(QA);
+            for (size_t i = 0; i < net.b1.size(); ++i) rounded.b1[i] = q.b1[i] / float(QA);
+            for (size_t i = 0; i < net.w2.size(); ++i) rounded.w2[i] = q.w2[i] / float(QB);
+            for (size_t i = 0; i < net.b2.size(); ++i) rounded.b2[i] = float(q.b2[i]) / (QA * QB);
+            for (const char* fen : FENS) {
+                Board b;
+                ASSERT_TRUE(parseFen(fen, b));
+                EXPECT_NEAR(q.evaluateCp(b), rounded.evaluateCp(b), 1.5)
+                    << fen << " seed " << seed << " buckets " << buckets;
+                // Rounding W2 to 1/64 over 256 neurons costs some centipawns; a wrong perspective,
+                // scale or bucket costs hundreds.
+                EXPECT_NEAR(q.evaluateCp(b), net.evaluateCp(b), 80)
+                    << fen << " seed " << seed << " buckets " << buckets;
+            }
         }
     }
 }
@@ -306,7 +355,7 @@ TEST(NnueTrain, ThreadCountDoesNotChangeTheStep) {
             t.epoch(order, 0.001f);
             t.epoch(order, 0.001f);
         }
-        float worst = std::abs(nets[0].b2 - nets[1].b2);
+        float worst = std::abs(nets[0].b2[0] - nets[1].b2[0]);
         for (size_t k = 0; k < nets[0].w1.size(); ++k)
             worst = std::max(worst, std::abs(nets[0].w1[k] - nets[1].w1[k]));
         for (size_t k = 0; k < nets[0].w2.size(); ++k)
@@ -352,5 +401,42 @@ TEST(NnueTrain, MirroringAndFactorisingSpreadWhatOneSquareLearns) {
         EXPECT_EQ(changed(row(1, 6)), c.g1) << what;
         EXPECT_EQ(changed(row(1, 35)), c.d5) << what;
         EXPECT_FALSE(changed(row(2, 2))) << what;  // a bishop: another piece kind
+    }
+}
+
+TEST(NnueTrain, EachOutputBucketLearnsOnlyFromItsOwnPositions) {
+    // Eight buckets: 3 pieces fall in bucket 0, 18 pieces in bucket 4, 32 in bucket 7.
+    struct Case {
+        const char* line;
+        int bucket;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1|1|300", 0},
+        {"r3k3/ppp2ppp/8/8/8/8/PPPPPPPP/4K2R b - - 0 1|0.5|-40", 4},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|0.5|30", 7},
+    };
+    const size_t H = 32;
+    for (const Case& c : cases) {
+        Dataset d;
+        ASSERT_TRUE(d.addLine(c.line));
+        Net net;
+        net.init(int(H), 6, 8);
+        const Net start = net;
+        TrainOptions opt;
+        opt.batch = 1;
+        opt.threads = 2;
+        Trainer t(net, d, opt);
+        std::vector<uint32_t> order{0};
+        for (int i = 0; i < 5; ++i) t.epoch(order, 0.001f);
+        for (int k = 0; k < 8; ++k) {
+            auto first = long(size_t(k) * 2 * H);
+            bool w2Moved = !std::equal(net.w2.begin() + first, net.w2.begin() + first + long(2 * H),
+                                       start.w2.begin() + first);
+            bool b2Moved = net.b2[size_t(k)] != start.b2[size_t(k)];
+            EXPECT_EQ(w2Moved, k == c.bucket) << c.line << " bucket " << k;
+            EXPECT_EQ(b2Moved, k == c.bucket) << c.line << " bucket " << k;
+        }
+        // The hidden layer is shared and learns from every position.
+        EXPECT_NE(net.b1, start.b1) << c.line;
     }
 }
