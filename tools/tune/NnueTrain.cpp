@@ -23,8 +23,8 @@ void usage() {
         stderr,
         "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] [-buckets 1] "
         "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
-        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-threads 1] [-seed 1] [-val 0.01] [-best "
-        "FILE] -out FILE\n");
+        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-grid-epochs 0] [-threads 1] [-seed 1] "
+        "[-val 0.01] [-best FILE] -out FILE\n");
 }
 
 // Positions whose float and integer evaluations are printed after each save.
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     std::string outPath, bestPath;
     double hidden = 256, buckets = 1, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0,
            gamma = 0.3, lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1,
-           factor = 1;
+           factor = 1, gridEpochs = 0;
     struct NumOpt {
         const char* name;
         double* value;
@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         {"-mirror", &mirror, 0, 1},
         {"-factor", &factor, 0, 1},
         {"-val", &val, 0, 0.5},
+        {"-grid-epochs", &gridEpochs, 0, 10000},
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -215,6 +216,11 @@ int main(int argc, char** argv) {
     double bestLoss = 1e300;
     for (int ep = 1; ep <= nEpochs; ++ep) {
         auto te = std::chrono::steady_clock::now();
+        if (ep == nEpochs - int(gridEpochs) + 1) {
+            // Losses on the grid are the stored net's own; the float ones before do not compare.
+            trainer.holdOnGrid();
+            bestLoss = 1e300;
+        }
         std::shuffle(train.begin(), train.end(), rng);
         double trainLoss = trainer.epoch(train, rate);
         double heldLoss = held.empty() ? 0.0 : trainer.loss(held);

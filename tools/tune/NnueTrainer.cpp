@@ -382,6 +382,26 @@ Trainer::Trainer(Net& net, const Dataset& data, const TrainOptions& opt)
     vb2_.assign(net.b2.size(), 0.0);
 }
 
+namespace {
+
+// The value a weight is stored as: a whole number of 1/steps.
+float onGrid(float w, int steps) {
+    return float(std::lround(w * float(steps))) / float(steps);
+}
+
+}  // namespace
+
+void Trainer::holdOnGrid() {
+    if (onGrid_) return;
+    onGrid_ = true;
+    if (!opt_.factorise) exactW1_ = net_.w1;
+    exactB1_ = net_.b1;
+    exactW2_ = net_.w2;
+    for (float& w : net_.w1) w = onGrid(w, QA);
+    for (float& w : net_.b1) w = onGrid(w, QA);
+    for (float& w : net_.w2) w = onGrid(w, QB);
+}
+
 void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
     const int H = net_.hidden;
     std::vector<float> acc[2] = {std::vector<float>(H), std::vector<float>(H)};
@@ -480,13 +500,14 @@ void Trainer::step(size_t n, float lr) {
                     }
                 }
                 size_t base = size_t(r) * H;
-                float* weights = factor ? &raw_[base] : &net_.w1[base];
+                float* weights = factor ? &raw_[base] : onGrid_ ? &exactW1_[base] : &net_.w1[base];
                 for (int h = 0; h < H; ++h) {
                     float& w = weights[h];
                     w *= decay;
                     adam(w, mw1_[base + h], vw1_[base + h], sum[h] * scale);
                     w = std::clamp(w, -W1_CLIP, W1_CLIP);
                     fsum[h] += sum[h];
+                    if (!factor && onGrid_) net_.w1[base + h] = onGrid(w, QA);
                 }
             }
             if (!factor) continue;
@@ -499,7 +520,8 @@ void Trainer::step(size_t n, float lr) {
             for (int r = blk * 64; r < blk * 64 + 64; ++r) {
                 for (int h = 0; h < H; ++h) {
                     size_t k = size_t(r) * H + h;
-                    net_.w1[k] = std::clamp(raw_[k] + f[h], -W1_CLIP, W1_CLIP);
+                    float w = std::clamp(raw_[k] + f[h], -W1_CLIP, W1_CLIP);
+                    net_.w1[k] = onGrid_ ? onGrid(w, QA) : w;
                 }
             }
         }
@@ -507,15 +529,19 @@ void Trainer::step(size_t n, float lr) {
     for (int h = 0; h < H; ++h) {
         float s = 0;
         for (Grad& g : grads_) s += std::exchange(g.b1[h], 0.0f);
-        adam(net_.b1[h], mb1_[h], vb1_[h], s * scale);
-        net_.b1[h] = std::clamp(net_.b1[h], -W1_CLIP, W1_CLIP);
+        float& w = onGrid_ ? exactB1_[h] : net_.b1[h];
+        adam(w, mb1_[h], vb1_[h], s * scale);
+        w = std::clamp(w, -W1_CLIP, W1_CLIP);
+        if (onGrid_) net_.b1[h] = onGrid(w, QA);
     }
     for (size_t h = 0; h < net_.w2.size(); ++h) {
         float s = 0;
         for (Grad& g : grads_) s += std::exchange(g.w2[h], 0.0f);
-        net_.w2[h] *= decay;
-        adam(net_.w2[h], mw2_[h], vw2_[h], s * scale);
-        net_.w2[h] = std::clamp(net_.w2[h], -W2_CLIP, W2_CLIP);
+        float& w = onGrid_ ? exactW2_[h] : net_.w2[h];
+        w *= decay;
+        adam(w, mw2_[h], vw2_[h], s * scale);
+        w = std::clamp(w, -W2_CLIP, W2_CLIP);
+        if (onGrid_) net_.w2[h] = onGrid(w, QB);
     }
     for (size_t k = 0; k < net_.b2.size(); ++k) {
         double s = 0;

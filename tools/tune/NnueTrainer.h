@@ -142,6 +142,10 @@ public:
     double epoch(const std::vector<uint32_t>& order, float lr);
     // Mean loss over the given positions, no update.
     double loss(const std::vector<uint32_t>& order) const;
+    // From now on the net's W1, b1 and W2 stay on the steps the file stores them in: the
+    // forward pass sees the rounded weights and each update goes to an unrounded copy (a
+    // straight-through estimate), so the last epochs learn around the rounding.
+    void holdOnGrid();
 
 private:
     struct Grad {
@@ -161,6 +165,8 @@ private:
     std::vector<float> mw1_, vw1_, mb1_, vb1_, mw2_, vw2_;
     std::vector<double> mb2_, vb2_;
     long steps_ = 0;
+    bool onGrid_ = false;
+    std::vector<float> exactW1_, exactB1_, exactW2_;  // unrounded weights while on the grid
 };
 
 }  // namespace NnueTrain

@@ -440,3 +440,45 @@ TEST(NnueTrain, EachOutputBucketLearnsOnlyFromItsOwnPositions) {
         EXPECT_NE(net.b1, start.b1) << c.line;
     }
 }
+
+TEST(NnueTrain, OnTheGridTheStoredNetIsExactlyTheTrainedOne) {
+    Dataset d = materialDataset(3000, 21);
+    std::vector<uint32_t> order(d.size());
+    std::iota(order.begin(), order.end(), 0u);
+    auto onGrid = [](const std::vector<float>& ws, int steps) {
+        return std::all_of(ws.begin(), ws.end(), [&](float w) {
+            return std::abs(w * float(steps) - std::round(w * float(steps))) < 1e-3f;
+        });
+    };
+    for (bool factorise : {false, true}) {
+        Net net;
+        net.init(32, 3);
+        TrainOptions opt;
+        opt.batch = 128;
+        opt.lambda = 1.0f;
+        opt.threads = 2;
+        opt.factorise = factorise;
+        Trainer t(net, d, opt);
+        for (int e = 0; e < 6; ++e) t.epoch(order, 0.01f);
+        ASSERT_FALSE(onGrid(net.w2, QB));
+
+        t.holdOnGrid();
+        const Net snapped = net;
+        const double snappedLoss = t.loss(order);
+        for (int e = 0; e < 6; ++e) t.epoch(order, 0.002f);
+        EXPECT_TRUE(onGrid(net.w1, QA)) << factorise;
+        EXPECT_TRUE(onGrid(net.b1, QA)) << factorise;
+        EXPECT_TRUE(onGrid(net.w2, QB)) << factorise;
+        // Updates still get through the rounding, and they help.
+        EXPECT_NE(net.w1, snapped.w1) << factorise;
+        EXPECT_NE(net.w2, snapped.w2) << factorise;
+        EXPECT_LT(t.loss(order), snappedLoss) << factorise;
+        // What the file stores is the net that was trained, not a rounding of it.
+        QuantNet q = quantise(net);
+        for (const char* fen : FENS) {
+            Board b;
+            ASSERT_TRUE(parseFen(fen, b));
+            EXPECT_NEAR(q.evaluateCp(b), net.evaluateCp(b), 1.5) << fen << " " << factorise;
+        }
+    }
+}
