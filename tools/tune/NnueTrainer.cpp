@@ -397,6 +397,9 @@ void Trainer::holdOnGrid() {
     if (!opt_.factorise) exactW1_ = net_.w1;
     exactB1_ = net_.b1;
     exactW2_ = net_.w2;
+    // Decay shrinks the unrounded weights while the rounded ones the loss sees stay put, so
+    // nothing holds it back until a step flips: the net would shrink by a step at a time.
+    opt_.weightDecay = 0.0f;
     for (float& w : net_.w1) w = onGrid(w, QA);
     for (float& w : net_.b1) w = onGrid(w, QA);
     for (float& w : net_.w2) w = onGrid(w, QB);
