@@ -319,7 +319,9 @@ void UciEngine::setEvalFile(const std::string& path) {
         send("info string cannot use " + what + ": " + error + "; keeping the current net");
         return;
     }
-    send("info string loaded " + what + " (" + std::to_string(net->hidden) + " hidden neurons)");
+    send("info string loaded " + what + " (" + std::to_string(net->hidden) + " hidden neurons, " +
+         std::to_string(net->buckets) +
+         (net->buckets == 1 ? " output bucket)" : " output buckets)"));
     net_ = std::move(net);
     searcher_.setNetwork(activeNet());
     searcher_.clearHash();
