@@ -529,23 +529,22 @@ void Trainer::step(size_t n, float lr) {
             }
         }
     });
-    for (int h = 0; h < H; ++h) {
-        float s = 0;
-        for (Grad& g : grads_) s += std::exchange(g.b1[h], 0.0f);
-        float& w = onGrid_ ? exactB1_[h] : net_.b1[h];
-        adam(w, mb1_[h], vb1_[h], s * scale);
-        w = std::clamp(w, -W1_CLIP, W1_CLIP);
-        if (onGrid_) net_.b1[h] = onGrid(w, QA);
-    }
-    for (size_t h = 0; h < net_.w2.size(); ++h) {
-        float s = 0;
-        for (Grad& g : grads_) s += std::exchange(g.w2[h], 0.0f);
-        float& w = onGrid_ ? exactW2_[h] : net_.w2[h];
-        w *= decay;
-        adam(w, mw2_[h], vw2_[h], s * scale);
-        w = std::clamp(w, -W2_CLIP, W2_CLIP);
-        if (onGrid_) net_.w2[h] = onGrid(w, QB);
-    }
+    // The small dense layers: sum the threads' gradients, step, clip, and round when on the grid.
+    auto updateDense = [&](std::vector<float>& weights, std::vector<float>& exact,
+                           std::vector<float> Grad::*grad, std::vector<float>& m,
+                           std::vector<float>& v, float decayBy, float limit, int steps) {
+        for (size_t h = 0; h < weights.size(); ++h) {
+            float s = 0;
+            for (Grad& g : grads_) s += std::exchange((g.*grad)[h], 0.0f);
+            float& w = onGrid_ ? exact[h] : weights[h];
+            w *= decayBy;
+            adam(w, m[h], v[h], s * scale);
+            w = std::clamp(w, -limit, limit);
+            if (onGrid_) weights[h] = onGrid(w, steps);
+        }
+    };
+    updateDense(net_.b1, exactB1_, &Grad::b1, mb1_, vb1_, 1.0f, W1_CLIP, QA);
+    updateDense(net_.w2, exactW2_, &Grad::w2, mw2_, vw2_, decay, W2_CLIP, QB);
     for (size_t k = 0; k < net_.b2.size(); ++k) {
         double s = 0;
         for (Grad& g : grads_) s += std::exchange(g.b2[k], 0.0);
