@@ -6,11 +6,7 @@
 // Games start from a list of balanced openings, each played with both colours. A game ends
 // by the rules only (mate, stalemate, repetition, fifty moves, dead material), by a loss on
 // time, or by an illegal move or a crashed engine.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,8 +28,10 @@
 #include "opponent/Evaluate.h"
 #include "opponent/MoveGen.h"
 #include "opponent/Position.h"
+#include "tools/ladder/EngineProcess.h"
 
 using namespace Opponent;
+using Ladder::EngineProcess;
 
 namespace {
 
@@ -52,95 +50,6 @@ std::vector<std::string> splitWords(const std::string& s) {
     while (in >> w) out.push_back(w);
     return out;
 }
-
-// One engine process talking over pipes.
-class EngineProcess {
-public:
-    bool start(const std::string& command) {
-        int toChild[2], fromChild[2];
-        // Close-on-exec, so no engine inherits another one's pipes (it would keep them open).
-        if (pipe2(toChild, O_CLOEXEC) || pipe2(fromChild, O_CLOEXEC)) return false;
-        pid_ = fork();
-        if (pid_ < 0) return false;
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) dup2(devnull, 2);
-            close(toChild[1]);
-            close(fromChild[0]);
-            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-        return true;
-    }
-    ~EngineProcess() { stop(); }
-    void stop() {
-        if (pid_ > 0) {
-            send("quit");
-            for (int i = 0; i < 50; ++i) {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    break;
-                }
-                usleep(10000);
-            }
-            if (pid_ > 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-            pid_ = -1;
-        }
-        if (in_ >= 0) close(in_);
-        if (out_ >= 0) close(out_);
-        in_ = out_ = -1;
-    }
-    bool send(const std::string& line) {
-        if (in_ < 0) return false;
-        std::string l = line + "\n";
-        return write(in_, l.data(), l.size()) == ssize_t(l.size());
-    }
-    // Next line, or nothing when the deadline passes or the engine is gone.
-    std::optional<std::string> readLine(Clock::time_point deadline) {
-        while (true) {
-            size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                return line;
-            }
-            auto now = Clock::now();
-            if (now >= deadline) return std::nullopt;
-            int ms =
-                int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) +
-                1;
-            pollfd p{out_, POLLIN, 0};
-            int r = poll(&p, 1, ms);
-            if (r < 0) return std::nullopt;
-            if (r == 0) continue;
-            char buf[4096];
-            ssize_t n = read(out_, buf, sizeof buf);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(buf, size_t(n));
-        }
-    }
-    bool waitFor(const std::string& prefix, int timeoutMs) {
-        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (auto line = readLine(deadline))
-            if (line->rfind(prefix, 0) == 0) return true;
-        return false;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
-};
 
 // Short, well-known openings that leave the game balanced; each is played with both colours.
 const char* DEFAULT_OPENINGS[] = {
