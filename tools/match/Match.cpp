@@ -6,8 +6,6 @@
 // Games start from a list of balanced openings, each played with both colours. A game ends
 // by the rules only (mate, stalemate, repetition, fifty moves, dead material), by a loss on
 // time, or by an illegal move or a crashed engine.
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -311,7 +309,6 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
     Config cfg;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
