@@ -142,6 +142,7 @@ void Searcher::clearHash() {
     std::memset(history_, 0, sizeof(history_));
     std::memset(counter_, 0, sizeof(counter_));
     std::memset(captureHistory_, 0, sizeof(captureHistory_));
+    std::memset(correction_, 0, sizeof(correction_));
     std::memset(cont_.get(), 0, sizeof(ContHist) * (12 * 64 + 1));
 }
 
@@ -149,6 +150,20 @@ int Searcher::quietHistory(int us, int piece, Move m, int ply) const {
     int to = moveTo(m);
     return history_[us][moveFrom(m)][to] + (*stack_[ply + 1].cont)[piece][to] +
            (*stack_[ply].cont)[piece][to];
+}
+
+int Searcher::corrected(const Position& pos, int rawEval) const {
+    if (handicap_.active) return rawEval;
+    int c = correction_[pos.sideToMove()][pos.pawnKey() & (CORRECTION_SIZE - 1)];
+    return std::clamp(rawEval + c * std::abs(c) / 16384, -VALUE_MATE_IN_MAX + 1,
+                      VALUE_MATE_IN_MAX - 1);
+}
+
+void Searcher::updateCorrection(const Position& pos, int diff, int depth) {
+    if (handicap_.active) return;
+    int bonus = std::clamp(diff * depth / 8, -CORRECTION_LIMIT / 4, CORRECTION_LIMIT / 4);
+    int16_t& c = correction_[pos.sideToMove()][pos.pawnKey() & (CORRECTION_SIZE - 1)];
+    c = int16_t(c + bonus - c * std::abs(bonus) / CORRECTION_LIMIT);
 }
 
 int64_t Searcher::elapsedMs() const {
@@ -297,9 +312,10 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     }
 
     int best = -VALUE_INF;
-    int standPat = 0;
+    int standPat = 0, rawEval = 0;
     if (!inCheck) {
-        standPat = found ? tte->eval : staticEval(pos, ply);
+        rawEval = found ? tte->eval : staticEval(pos, ply);
+        standPat = corrected(pos, rawEval);
         if (standPat >= beta) return standPat;
         if (standPat > alpha) alpha = standPat;
         best = standPat;
@@ -358,7 +374,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     }
     if (inCheck && legalCount == 0) return -VALUE_MATE + ply;
     int bound = best >= beta ? BOUND_LOWER : best > origAlpha ? BOUND_EXACT : BOUND_UPPER;
-    tt_.store(tte, pos.key(), scoreToTT(best, ply), inCheck ? 0 : standPat, 0, bound, bestMove);
+    tt_.store(tte, pos.key(), scoreToTT(best, ply), inCheck ? 0 : rawEval, 0, bound, bestMove);
     return best;
 }
 
@@ -403,11 +419,12 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     if (root && !rootMoves_.empty()) ttMove = rootMoves_[pvIndex_].move;
     if (ttMove != MOVE_NONE && !pos.isPseudoLegal(ttMove)) ttMove = MOVE_NONE;
 
-    int eval;
+    int eval, rawEval = 0;
     if (inCheck) {
         eval = ss.staticEval = VALUE_NONE;
     } else {
-        eval = ss.staticEval = found ? tte->eval : staticEval(pos, ply);
+        rawEval = found ? tte->eval : staticEval(pos, ply);
+        eval = ss.staticEval = corrected(pos, rawEval);
         if (found && ttScore != VALUE_NONE &&
             (ttBound == BOUND_EXACT || (ttBound == BOUND_LOWER && ttScore > eval) ||
              (ttBound == BOUND_UPPER && ttScore < eval)))
@@ -628,8 +645,14 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     if (!excluded) {
         int bound = best >= beta ? BOUND_LOWER : (pvNode && bestMove) ? BOUND_EXACT : BOUND_UPPER;
         if (best <= origAlpha) bound = BOUND_UPPER;
-        tt_.store(tte, pos.key(), scoreToTT(best, ply),
-                  ss.staticEval == VALUE_NONE ? 0 : ss.staticEval, depth, bound, bestMove);
+        tt_.store(tte, pos.key(), scoreToTT(best, ply), inCheck ? 0 : rawEval, depth, bound,
+                  bestMove);
+        // Learn from quiet outcomes whose bound says which way the evaluation was off.
+        if (!inCheck && (bestMove == MOVE_NONE || !pos.isTactical(bestMove)) &&
+            std::abs(best) < VALUE_MATE_IN_MAX &&
+            !(bound == BOUND_LOWER && best <= ss.staticEval) &&
+            !(bound == BOUND_UPPER && best >= ss.staticEval))
+            updateCorrection(pos, best - ss.staticEval, depth);
     }
     return best;
 }

@@ -173,6 +173,13 @@ private:
     int history_[2][64][64];
     Move counter_[12][64];
     int captureHistory_[12][64][6];
+    // How far the search has found the static evaluation off, by side to move and pawn
+    // structure; full strength only, so the calibrated levels search as they always have.
+    static constexpr int CORRECTION_SIZE = 16384;
+    static constexpr int CORRECTION_LIMIT = 1024;
+    int16_t correction_[2][CORRECTION_SIZE];
+    int corrected(const Position& pos, int rawEval) const;
+    void updateCorrection(const Position& pos, int diff, int depth);
     // 12 x 64 tables by (piece, target) of the earlier move, plus a spare one for null moves.
     std::unique_ptr<ContHist[]> cont_;
 };
