@@ -467,6 +467,43 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             }
         }
     }
+    // ProbCut: a capture that beats beta by a margin in a shallower search almost surely
+    // beats beta in the full one.
+    int probBeta = beta + 200;
+    if (!pvNode && !inCheck && !excluded && !handicap_.active && depth >= 5 &&
+        std::abs(beta) < VALUE_MATE_IN_MAX &&
+        !(found && ttDepth >= depth - 3 && ttScore != VALUE_NONE && ttScore < probBeta)) {
+        MoveList captures;
+        generate(pos, captures, GEN_TACTICAL);
+        int captureScores[512];
+        scoreMoves(pos, captures.moves, captureScores, captures.size(), ttMove, ply);
+        Bitboard pinned = pos.blockers(pos.sideToMove());
+        int ksq = pos.kingSquare(pos.sideToMove());
+        for (int i = 0; i < captures.size(); ++i) {
+            Move m = pickBest(captures, captureScores, i);
+            if (!pos.seeGE(m, probBeta - ss.staticEval)) continue;
+            int from = moveFrom(m);
+            if ((from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
+                !pos.isLegal(m))
+                continue;
+            ss.move = m;
+            ss.piece = pos.pieceOn(from);
+            ss.cont = contFor(ss.piece, m);
+            pos.makeMove(m);
+            accs_.moved(ply + 1);
+            tt_.prefetch(pos.key());
+            int v = -qsearch(pos, -probBeta, -probBeta + 1, ply + 1);
+            if (v >= probBeta)
+                v = -search(pos, -probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode);
+            pos.unmakeMove(m);
+            if (stopped()) return 0;
+            if (v >= probBeta) {
+                tt_.store(tte, pos.key(), scoreToTT(v, ply), rawEval, depth - 3, BOUND_LOWER, m);
+                return v;
+            }
+        }
+    }
+
     // No hash move in a PV or cut node: search a little shallower.
     if ((pvNode || cutNode) && depth >= 6 && ttMove == MOVE_NONE) depth -= 1;
 
