@@ -413,8 +413,13 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         ttDepth = tte->depth;
         if (!pvNode && ttDepth >= depth &&
             ((ttBound == BOUND_EXACT) || (ttBound == BOUND_LOWER && ttScore >= beta) ||
-             (ttBound == BOUND_UPPER && ttScore <= alpha)))
+             (ttBound == BOUND_UPPER && ttScore <= alpha))) {
+            // A stored quiet refutation still teaches the move order.
+            if (!handicap_.active && ttScore >= beta && ttMove != MOVE_NONE && !excluded &&
+                pos.isPseudoLegal(ttMove) && !pos.isTactical(ttMove))
+                updateQuietStats(pos, ttMove, ply, historyBonus(depth), nullptr, 0);
             return ttScore;
+        }
     }
     if (root && !rootMoves_.empty()) ttMove = rootMoves_[pvIndex_].move;
     if (ttMove != MOVE_NONE && !pos.isPseudoLegal(ttMove)) ttMove = MOVE_NONE;
