@@ -51,7 +51,7 @@ bool readHeader(const unsigned char* b, size_t size, Header& out, std::string* e
         return fail(error, "file is truncated: " + std::to_string(size) + " bytes");
     if (std::memcmp(b, "PWNN", 4) != 0) return fail(error, "not a net file (bad magic)");
     const uint32_t version = readU32(b + 4);
-    if (version != 1 && version != 2)
+    if (version < 1 || version > 3)
         return fail(error, "unsupported net version " + std::to_string(version));
     if (size < headerBytes(version))
         return fail(error, "file is truncated: " + std::to_string(size) + " bytes");
@@ -62,10 +62,10 @@ bool readHeader(const unsigned char* b, size_t size, Header& out, std::string* e
     if (h == 0 || h % BLOCK != 0 || h > uint32_t(MAX_HIDDEN))
         return fail(error, "hidden size " + std::to_string(h) + " is not a multiple of " +
                                std::to_string(BLOCK) + " up to " + std::to_string(MAX_HIDDEN));
-    // Version 2 puts the bucket count before the quantisation.
+    // Versions 2 and 3 put the bucket count before the quantisation.
     const unsigned char* q = b + 16;
     uint32_t buckets = 1;
-    if (version == 2) {
+    if (version >= 2) {
         buckets = readU32(q);
         q += 4;
         if (buckets == 0 || buckets > uint32_t(MAX_BUCKETS))
@@ -105,8 +105,8 @@ void addRow(int16_t* acc, const int16_t* row, int hidden) {
         for (int j = 0; j < BLOCK; ++j) acc[i + j] = int16_t(acc[i + j] + SIGN * row[i + j]);
 }
 
-const int16_t* row(const Network& net, int persp, int piece, int sq) {
-    return &net.w1[size_t(featureIndex(persp, pieceColor(piece), pieceType(piece), sq)) *
+const int16_t* row(const Network& net, int persp, int piece, int sq, int flip) {
+    return &net.w1[size_t(featureIndex(persp, pieceColor(piece), pieceType(piece), sq ^ flip)) *
                    net.hidden];
 }
 
@@ -135,6 +135,7 @@ std::unique_ptr<Network> parse(const void* data, size_t size, std::string* error
     auto net = std::make_unique<Network>();
     net->hidden = h.hidden;
     net->buckets = h.buckets;
+    net->kingMirror = h.version == 3;
     const unsigned char* p = b + headerBytes(h.version);
     readWeights(p, net->w1, size_t(INPUTS) * h.hidden);
     readWeights(p, net->b1, size_t(h.hidden));
@@ -182,39 +183,50 @@ std::unique_ptr<Network> loadEmbedded(std::string* error) {
 #endif
 }
 
-void refresh(const Network& net, const Position& pos, Accumulator& acc) {
-    for (int persp = 0; persp < 2; ++persp) {
-        int16_t* a = acc.values[persp];
-        std::copy(net.b1.begin(), net.b1.end(), a);
-        for (Bitboard b = pos.occupied(); b;) {
-            int sq = popLsb(b);
-            addRow<1>(a, row(net, persp, pos.pieceOn(sq), sq), net.hidden);
-        }
+void refresh(const Network& net, const Position& pos, Accumulator& acc, int persp) {
+    const int flip = net.kingMirror ? kingFlip(pos.kingSquare(persp)) : 0;
+    int16_t* a = acc.values[persp];
+    std::copy(net.b1.begin(), net.b1.end(), a);
+    for (Bitboard b = pos.occupied(); b;) {
+        int sq = popLsb(b);
+        addRow<1>(a, row(net, persp, pos.pieceOn(sq), sq, flip), net.hidden);
     }
-    acc.computed = true;
+    acc.flip[persp] = uint8_t(flip);
+    acc.computed[persp] = true;
 }
 
-void update(const Network& net, const Accumulator& from, const DirtyPieces& d, Accumulator& to) {
+void refresh(const Network& net, const Position& pos, Accumulator& acc) {
+    refresh(net, pos, acc, WHITE);
+    refresh(net, pos, acc, BLACK);
+}
+
+bool update(const Network& net, const Accumulator& from, const DirtyPieces& d, Accumulator& to,
+            int persp) {
     const int h = net.hidden;
-    for (int persp = 0; persp < 2; ++persp) {
-        const int16_t* src = from.values[persp];
-        int16_t* dst = to.values[persp];
+    const int flip = from.flip[persp];
+    if (net.kingMirror)
+        for (int k = 0; k < d.added; ++k)
+            if (d.addedPiece[k] == makePiece(persp, KING) && kingFlip(d.addedSquare[k]) != flip)
+                return false;
+    const int16_t* src = from.values[persp];
+    int16_t* dst = to.values[persp];
+    if (d.removed == 1 && d.added == 1) {
         // The common move: one piece off one square and onto another, in a single pass.
-        if (d.removed == 1 && d.added == 1) {
-            const int16_t* sub = row(net, persp, d.removedPiece[0], d.removedSquare[0]);
-            const int16_t* add = row(net, persp, d.addedPiece[0], d.addedSquare[0]);
-            for (int i = 0; i < h; i += BLOCK)
-                for (int j = 0; j < BLOCK; ++j)
-                    dst[i + j] = int16_t(src[i + j] - sub[i + j] + add[i + j]);
-            continue;
-        }
+        const int16_t* sub = row(net, persp, d.removedPiece[0], d.removedSquare[0], flip);
+        const int16_t* add = row(net, persp, d.addedPiece[0], d.addedSquare[0], flip);
+        for (int i = 0; i < h; i += BLOCK)
+            for (int j = 0; j < BLOCK; ++j)
+                dst[i + j] = int16_t(src[i + j] - sub[i + j] + add[i + j]);
+    } else {
         std::copy(src, src + h, dst);
         for (int k = 0; k < d.removed; ++k)
-            addRow<-1>(dst, row(net, persp, d.removedPiece[k], d.removedSquare[k]), h);
+            addRow<-1>(dst, row(net, persp, d.removedPiece[k], d.removedSquare[k], flip), h);
         for (int k = 0; k < d.added; ++k)
-            addRow<1>(dst, row(net, persp, d.addedPiece[k], d.addedSquare[k]), h);
+            addRow<1>(dst, row(net, persp, d.addedPiece[k], d.addedSquare[k], flip), h);
     }
-    to.computed = true;
+    to.flip[persp] = uint8_t(flip);
+    to.computed[persp] = true;
+    return true;
 }
 
 int output(const Network& net, const Accumulator& acc, int stm, int pieces) {
@@ -270,7 +282,7 @@ int adjusted(const Position& pos, int netScore) {
 AccumulatorStack::AccumulatorStack() : stack_(std::make_unique<Accumulator[]>(SIZE)) {}
 
 void AccumulatorStack::reset(const Position& root) {
-    for (int i = 0; i < SIZE; ++i) stack_[i].computed = false;
+    for (int i = 0; i < SIZE; ++i) moved(i);
     if (net_) refresh(*net_, root, stack_[0]);
 }
 
@@ -278,19 +290,25 @@ const Accumulator& AccumulatorStack::at(const Position& pos, int ply) {
     if (ply >= SIZE) {
         Accumulator& spare = stack_[SIZE - 1];
         refresh(*net_, pos, spare);
-        spare.computed = false;
+        moved(SIZE - 1);
         return spare;
     }
-    int k = ply;
-    while (k > 0 && !stack_[k].computed) --k;
-    if (!stack_[k].computed) {
-        // Ply 0 is refreshed at the start of a search; this is a caller that did not.
-        refresh(*net_, pos, stack_[ply]);
-        return stack_[ply];
+    for (int persp = 0; persp < 2; ++persp) {
+        int k = ply;
+        while (k > 0 && !stack_[k].computed[persp]) --k;
+        if (!stack_[k].computed[persp]) {
+            // Ply 0 is refreshed at the start of a search; this is a caller that did not.
+            refresh(*net_, pos, stack_[ply], persp);
+            continue;
+        }
+        // Every step on the way is kept, so siblings below it start from there. A king that
+        // crossed the d/e line on the way leaves the rest to a refresh.
+        for (int j = k + 1; j <= ply; ++j)
+            if (!update(*net_, stack_[j - 1], pos.stateBack(ply - j).dirty, stack_[j], persp)) {
+                refresh(*net_, pos, stack_[ply], persp);
+                break;
+            }
     }
-    // Every step on the way is kept, so siblings below it start from there.
-    for (int j = k + 1; j <= ply; ++j)
-        update(*net_, stack_[j - 1], pos.stateBack(ply - j).dirty, stack_[j]);
     return stack_[ply];
 }
 

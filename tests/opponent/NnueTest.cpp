@@ -19,21 +19,24 @@ using namespace Opponent;
 
 namespace {
 
-// A net's weights as plain numbers, written out in the file format by bytes(): version 1 for a
-// single output bucket, else version 2.
+// A net's weights as plain numbers, written out in the file format by bytes(): version 3 for a
+// king-mirrored net, else version 1 for a single output bucket and version 2 for more.
 struct RawNet {
     int hidden = 0;
     int buckets = 1;
+    bool kingMirror = false;
     std::vector<int> w1, b1, w2;  // w2: [buckets][2 * hidden]
     std::vector<int> b2;          // [buckets]
 };
 
-RawNet randomNet(int hidden, uint32_t seed, int w1Range = 60, int b1Range = 300, int buckets = 1) {
+RawNet randomNet(int hidden, uint32_t seed, int w1Range = 60, int b1Range = 300, int buckets = 1,
+                 bool kingMirror = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     RawNet n;
     n.hidden = hidden;
     n.buckets = buckets;
+    n.kingMirror = kingMirror;
     for (int i = 0; i < 768 * hidden; ++i) n.w1.push_back(pick(-w1Range, w1Range));
     // Biases spread so that some neurons sit below zero and some above QA.
     for (int i = 0; i < hidden; ++i) n.b1.push_back(pick(-b1Range, b1Range));
@@ -51,10 +54,11 @@ std::vector<unsigned char> bytes(const RawNet& n) {
         out.push_back(uint16_t(v) & 0xFF);
         out.push_back(uint16_t(v) >> 8);
     };
-    u32(n.buckets == 1 ? 1 : 2);
+    const uint32_t version = n.kingMirror ? 3 : n.buckets == 1 ? 1 : 2;
+    u32(version);
     u32(768);
     u32(uint32_t(n.hidden));
-    if (n.buckets != 1) u32(uint32_t(n.buckets));
+    if (version >= 2) u32(uint32_t(n.buckets));
     u32(255);
     u32(64);
     u32(400);
@@ -79,11 +83,14 @@ int referenceEval(const RawNet& n, const Position& pos) {
     std::vector<int64_t> acc[2];
     for (int persp = 0; persp < 2; ++persp) {
         acc[persp].assign(n.b1.begin(), n.b1.end());
+        // A king-mirrored net sees the board turned left to right when the king is on files e-h.
+        const int flip = n.kingMirror && pos.kingSquare(persp) % 8 >= 4 ? 7 : 0;
         for (int sq = 0; sq < 64; ++sq) {
             int p = pos.pieceOn(sq);
             if (p == NO_PIECE) continue;
             int c = p / 6, t = p % 6;
-            int index = (c == persp ? 0 : 384) + t * 64 + (persp == 0 ? sq : sq ^ 56);
+            int seen = sq ^ flip;
+            int index = (c == persp ? 0 : 384) + t * 64 + (persp == 0 ? seen : seen ^ 56);
             for (int h = 0; h < H; ++h) acc[persp][h] += n.w1[size_t(index) * H + h];
         }
     }
@@ -157,7 +164,9 @@ TEST(NnueTest, IntegerEvaluationMatchesTheDefinition) {
                                 randomNet(512, 3, 200, 900),
                                 randomNet(64, 4, 60, 300, 2),
                                 randomNet(256, 5, 60, 300, 8),
-                                randomNet(32, 6, 60, 300, 16)};
+                                randomNet(32, 6, 60, 300, 16),
+                                randomNet(64, 7, 60, 300, 1, true),
+                                randomNet(256, 8, 60, 300, 8, true)};
     for (int sign : {1, -1}) {
         for (int buckets : {1, 16}) {
             RawNet full;
@@ -176,7 +185,8 @@ TEST(NnueTest, IntegerEvaluationMatchesTheDefinition) {
         for (const char* fen : FENS) {
             Position pos = fromFen(fen);
             EXPECT_EQ(Nnue::evaluate(*net, pos), referenceEval(raw, pos))
-                << "hidden " << raw.hidden << ", " << raw.buckets << " buckets, " << fen;
+                << "hidden " << raw.hidden << ", " << raw.buckets << " buckets, mirrored "
+                << raw.kingMirror << ", " << fen;
         }
     }
 }
@@ -255,68 +265,100 @@ TEST(NnueTest, ColourMirroredPositionsEvaluateAlike) {
     }
 }
 
+TEST(NnueTest, KingMirroredNetSeesBothWingsAlike) {
+    // Without castling rights a position and its left-right mirror image are the same to it.
+    auto net = build(randomNet(64, 9, 60, 300, 8, true));
+    auto plain = build(randomNet(64, 9, 60, 300, 8, false));
+    ASSERT_TRUE(net && plain);
+    const char* const fens[] = {
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "2r3k1/pp3ppp/2n1b3/q2p4/3P4/P1NQ1N2/1P3PPP/R5K1 b - - 0 20",
+        "4k3/8/8/3K4/8/8/8/7Q w - - 0 1",  // kings on either side of the d/e line
+    };
+    for (const char* fen : fens) {
+        Position pos = fromFen(fen);
+        std::string placement, rank;
+        for (char ch : pos.fen().substr(0, pos.fen().find(' ')) + "/") {
+            if (ch != '/') {
+                rank.insert(rank.begin(), ch);  // digits stay whole: at most one in a row
+                continue;
+            }
+            placement += (placement.empty() ? "" : "/") + rank;
+            rank.clear();
+        }
+        Position twin = fromFen(placement + pos.fen().substr(pos.fen().find(' ')));
+        EXPECT_EQ(Nnue::evaluate(*net, pos), Nnue::evaluate(*net, twin)) << fen;
+        EXPECT_NE(Nnue::evaluate(*plain, pos), Nnue::evaluate(*plain, twin)) << fen;
+    }
+}
+
 TEST(NnueTest, IncrementalAccumulatorsMatchAFreshRefresh) {
-    // Several output buckets, so captures on the way also switch the output the stack uses.
-    RawNet raw = randomNet(64, 11, 60, 300, 8);
-    auto net = build(raw);
-    ASSERT_TRUE(net);
-    std::mt19937 rng(5);
-    int castles = 0, enPassants = 0, promoCaptures = 0, nullMoves = 0;
-    for (const char* fen : FENS) {
-        for (int walk = 0; walk < 40; ++walk) {
-            Position pos = fromFen(fen);
-            Nnue::AccumulatorStack stack;
-            stack.setNetwork(net.get());
-            stack.reset(pos);
-            std::vector<Move> made;  // MOVE_NONE for a null move
-            for (int step = 0; step < 60; ++step) {
-                MoveList list;
-                generateLegal(pos, list);
-                int ply = int(made.size());
-                // Step back now and then, so later moves start from a sibling's ancestors.
-                if (ply > 0 && (list.size() == 0 || ply + 1 >= Nnue::AccumulatorStack::SIZE ||
-                                rng() % 5 == 0)) {
-                    Move m = made.back();
-                    made.pop_back();
-                    if (m == MOVE_NONE)
-                        pos.unmakeNullMove();
-                    else
-                        pos.unmakeMove(m);
-                } else if (list.size() == 0) {
-                    break;
-                } else if (!pos.inCheck() && rng() % 8 == 0) {
-                    pos.makeNullMove();
-                    made.push_back(MOVE_NONE);
-                    stack.moved(ply + 1);
-                    ++nullMoves;
-                } else {
-                    // Prefer the rare move kinds, so each walk has a fair chance of them.
-                    Move m = list.moves[rng() % list.size()];
-                    for (Move x : list)
-                        if (moveKind(x) != NORMAL && rng() % 2 == 0) m = x;
-                    castles += moveKind(m) == CASTLING;
-                    enPassants += moveKind(m) == EN_PASSANT;
-                    promoCaptures += moveKind(m) == PROMOTION && pos.isCapture(m);
-                    pos.makeMove(m);
-                    made.push_back(m);
-                    stack.moved(ply + 1);
+    for (bool kingMirror : {false, true}) {
+        // Several output buckets, so captures on the way also switch the output the stack uses.
+        RawNet raw = randomNet(64, 11, 60, 300, 8, kingMirror);
+        auto net = build(raw);
+        ASSERT_TRUE(net);
+        std::mt19937 rng(5);
+        int castles = 0, enPassants = 0, promoCaptures = 0, nullMoves = 0, crossings = 0;
+        for (const char* fen : FENS) {
+            for (int walk = 0; walk < 40; ++walk) {
+                Position pos = fromFen(fen);
+                Nnue::AccumulatorStack stack;
+                stack.setNetwork(net.get());
+                stack.reset(pos);
+                std::vector<Move> made;  // MOVE_NONE for a null move
+                for (int step = 0; step < 60; ++step) {
+                    MoveList list;
+                    generateLegal(pos, list);
+                    int ply = int(made.size());
+                    // Step back now and then, so later moves start from a sibling's ancestors.
+                    if (ply > 0 && (list.size() == 0 || ply + 1 >= Nnue::AccumulatorStack::SIZE ||
+                                    rng() % 5 == 0)) {
+                        Move m = made.back();
+                        made.pop_back();
+                        if (m == MOVE_NONE)
+                            pos.unmakeNullMove();
+                        else
+                            pos.unmakeMove(m);
+                    } else if (list.size() == 0) {
+                        break;
+                    } else if (!pos.inCheck() && rng() % 8 == 0) {
+                        pos.makeNullMove();
+                        made.push_back(MOVE_NONE);
+                        stack.moved(ply + 1);
+                        ++nullMoves;
+                    } else {
+                        // Prefer the rare move kinds, so each walk has a fair chance of them.
+                        Move m = list.moves[rng() % list.size()];
+                        for (Move x : list)
+                            if (moveKind(x) != NORMAL && rng() % 2 == 0) m = x;
+                        castles += moveKind(m) == CASTLING;
+                        crossings += pieceType(pos.pieceOn(moveFrom(m))) == KING &&
+                                     (moveFrom(m) % 8 >= 4) != (moveTo(m) % 8 >= 4);
+                        enPassants += moveKind(m) == EN_PASSANT;
+                        promoCaptures += moveKind(m) == PROMOTION && pos.isCapture(m);
+                        pos.makeMove(m);
+                        made.push_back(m);
+                        stack.moved(ply + 1);
+                    }
+                    // Evaluate only some nodes, so updates also run over several plies at once.
+                    if (rng() % 3 != 0) continue;
+                    Nnue::Accumulator fresh;
+                    Nnue::refresh(*net, pos, fresh);
+                    const Nnue::Accumulator& inc = stack.at(pos, int(made.size()));
+                    ASSERT_TRUE(sameAccumulator(inc, fresh, raw.hidden))
+                        << fen << " walk " << walk << " after " << made.size()
+                        << " moves: " << pos.fen() << " mirrored " << kingMirror;
+                    EXPECT_EQ(stack.evaluate(pos, int(made.size())), referenceEval(raw, pos));
                 }
-                // Evaluate only some nodes, so updates also run over several plies at once.
-                if (rng() % 3 != 0) continue;
-                Nnue::Accumulator fresh;
-                Nnue::refresh(*net, pos, fresh);
-                const Nnue::Accumulator& inc = stack.at(pos, int(made.size()));
-                ASSERT_TRUE(sameAccumulator(inc, fresh, raw.hidden))
-                    << fen << " walk " << walk << " after " << made.size()
-                    << " moves: " << pos.fen();
-                EXPECT_EQ(stack.evaluate(pos, int(made.size())), referenceEval(raw, pos));
             }
         }
+        EXPECT_GT(castles, 0);
+        EXPECT_GT(crossings, 0);
+        EXPECT_GT(enPassants, 0);
+        EXPECT_GT(promoCaptures, 0);
+        EXPECT_GT(nullMoves, 0);
     }
-    EXPECT_GT(castles, 0);
-    EXPECT_GT(enPassants, 0);
-    EXPECT_GT(promoCaptures, 0);
-    EXPECT_GT(nullMoves, 0);
 }
 
 TEST(NnueTest, LoaderRejectsAnythingButAWellFormedNet) {
@@ -345,7 +387,7 @@ TEST(NnueTest, LoaderRejectsAnythingButAWellFormedNet) {
         {"header only", cut(Nnue::headerBytes(1)), "truncated"},
         {"one byte short", cut(good.size() - 1), "truncated"},
         {"wrong magic", patched(0, {'P', 'W', 'N', 'X'}), "magic"},
-        {"wrong version", patched(4, {3}), "version"},
+        {"wrong version", patched(4, {4}), "version"},
         {"version 2 without its bucket count", patched(4, {2}), "bucket count 255"},
         {"wrong input count", patched(8, {0, 2}), "inputs"},
         {"hidden not a multiple of 32", patched(12, {33}), "hidden"},

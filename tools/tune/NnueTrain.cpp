@@ -23,7 +23,8 @@ void usage() {
         stderr,
         "usage: pawnwick-nnue-train -data FILE [-data FILE2 ...] [-hidden 256] [-buckets 1] "
         "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
-        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-grid-epochs 0] [-threads 1] [-seed 1] "
+        "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-king-mirror 0] [-grid-epochs 0] [-threads "
+        "1] [-seed 1] "
         "[-val 0.01] [-best FILE] -out FILE\n");
 }
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     std::string outPath, bestPath;
     double hidden = 256, buckets = 1, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0,
            gamma = 0.3, lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1,
-           factor = 1, gridEpochs = 0;
+           factor = 1, gridEpochs = 0, kingMirror = 0;
     struct NumOpt {
         const char* name;
         double* value;
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         {"-wd", &wd, 0, 100},
         {"-mirror", &mirror, 0, 1},
         {"-factor", &factor, 0, 1},
+        {"-king-mirror", &kingMirror, 0, 1},
         {"-val", &val, 0, 0.5},
         {"-grid-epochs", &gridEpochs, 0, 10000},
     };
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
 
     Net net;
     net.init(H, uint64_t(seed), B);
+    net.kingMirror = kingMirror != 0;
     TrainOptions opt;
     opt.batch = int(batch);
     opt.lambda = float(lambda);
@@ -185,9 +188,9 @@ int main(int argc, char** argv) {
     std::printf(
         "hidden %d, %d output bucket%s, %zu train / %zu held out, batch %d, lr %g (x%g every %d "
         "epochs), "
-        "lambda %g, weight decay %g, mirror %d, factor %d, %d threads\n",
+        "lambda %g, weight decay %g, mirror %d, factor %d, king mirror %d, %d threads\n",
         H, B, B == 1 ? "" : "s", train.size(), held.size(), opt.batch, lr, gamma, drop, lambda, wd,
-        int(mirror), int(factor), nThreads);
+        int(mirror), int(factor), int(kingMirror), nThreads);
     if (!held.empty()) {
         // References: the loss of predicting the data's own search score, and of the
         // hand-written static evaluation (castling rights are not kept; it ignores them).

@@ -95,10 +95,13 @@ bool parseFen(std::string_view fen, Board& out) {
     return true;
 }
 
-int features(const Board& b, int perspective, int* out) {
+int features(const Board& b, int perspective, int* out, bool kingMirror) {
+    int flip = 0;
+    for (int i = 0; kingMirror && i < b.count; ++i)
+        if (b.pieces[i].piece == perspective * 6 + 5) flip = kingFlip(b.pieces[i].square);
     for (int i = 0; i < b.count; ++i) {
         int piece = b.pieces[i].piece;
-        out[i] = featureIndex(perspective, piece / 6, piece % 6, b.pieces[i].square);
+        out[i] = featureIndex(perspective, piece / 6, piece % 6, b.pieces[i].square ^ flip);
     }
     return b.count;
 }
@@ -195,7 +198,7 @@ float Net::forward(const Board& b) const {
     int f[32];
     for (int p = 0; p < 2; ++p) {
         acc[p] = b1;
-        int n = features(b, p, f);
+        int n = features(b, p, f, kingMirror);
         for (int i = 0; i < n; ++i) {
             const float* row = &w1[size_t(f[i]) * hidden];
             for (int h = 0; h < hidden; ++h) acc[p][h] += row[h];
@@ -221,7 +224,7 @@ int QuantNet::evaluateCp(const Board& b) const {
     int f[32];
     for (int p = 0; p < 2; ++p) {
         acc[p].assign(b1.begin(), b1.end());
-        int n = features(b, p, f);
+        int n = features(b, p, f, kingMirror);
         for (int i = 0; i < n; ++i) {
             const int16_t* row = &w1[size_t(f[i]) * hidden];
             for (int h = 0; h < hidden; ++h) acc[p][h] += row[h];
@@ -244,6 +247,7 @@ QuantNet quantise(const Net& net) {
     QuantNet q;
     q.hidden = net.hidden;
     q.buckets = net.buckets;
+    q.kingMirror = net.kingMirror;
     auto conv = [](const std::vector<float>& src, float mult) {
         std::vector<int16_t> dst(src.size());
         for (size_t i = 0; i < src.size(); ++i) dst[i] = int16_t(std::lround(src[i] * mult));
@@ -257,14 +261,14 @@ QuantNet quantise(const Net& net) {
 }
 
 std::vector<uint8_t> serialise(const QuantNet& q) {
-    const uint32_t version = q.buckets == 1 ? 1 : 2;
+    const uint32_t version = q.kingMirror ? 3 : q.buckets == 1 ? 1 : 2;
     std::vector<uint8_t> out;
     out.reserve(fileSize(version, q.hidden, q.buckets));
     for (char c : {'P', 'W', 'N', 'N'}) out.push_back(uint8_t(c));
     put<uint32_t>(out, version);
     put<uint32_t>(out, INPUTS);
     put<uint32_t>(out, uint32_t(q.hidden));
-    if (version == 2) put<uint32_t>(out, uint32_t(q.buckets));
+    if (version >= 2) put<uint32_t>(out, uint32_t(q.buckets));
     put<int32_t>(out, QA);
     put<int32_t>(out, QB);
     put<int32_t>(out, SCALE);
@@ -284,14 +288,14 @@ bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* 
     if (std::memcmp(bytes.data(), "PWNN", 4) != 0) return fail("not a network file (magic)");
     const uint8_t* p = bytes.data();
     const uint32_t version = get<uint32_t>(p + 4);
-    if (version != 1 && version != 2) return fail("unsupported version");
+    if (version < 1 || version > 3) return fail("unsupported version");
     if (bytes.size() < headerBytes(version)) return fail("file too short for a header");
     if (get<uint32_t>(p + 8) != INPUTS) return fail("wrong number of inputs");
     uint32_t hidden = get<uint32_t>(p + 12);
     if (hidden == 0 || hidden > MAX_HIDDEN || hidden % 32 != 0) return fail("bad hidden size");
     const uint8_t* quant = p + 16;
     uint32_t buckets = 1;
-    if (version == 2) {
+    if (version >= 2) {
         buckets = get<uint32_t>(quant);
         quant += 4;
         if (buckets == 0 || buckets > uint32_t(MAX_BUCKETS)) return fail("bad bucket count");
@@ -305,6 +309,7 @@ bool deserialise(const std::vector<uint8_t>& bytes, QuantNet& out, std::string* 
     QuantNet q;
     q.hidden = int(hidden);
     q.buckets = int(buckets);
+    q.kingMirror = version == 3;
     p += headerBytes(version);
     auto read16 = [&](std::vector<int16_t>& dst, size_t n) {
         dst.resize(n);
@@ -418,10 +423,13 @@ void Trainer::batchGradient(const uint32_t* idx, size_t n, Grad& g) const {
         const Placed* pcs = &data_.pieces[e.first];
         const int flip =
             opt_.mirror ? int(mix(opt_.seed ^ (uint64_t(steps_) << 32) ^ idx[k]) & 1) * 7 : 0;
+        int kf[2] = {0, 0};
+        for (int i = 0; net_.kingMirror && i < e.count; ++i)
+            if (pcs[i].piece % 6 == 5) kf[pcs[i].piece / 6] = kingFlip(pcs[i].square ^ flip);
         for (int i = 0; i < e.count; ++i) {
             int c = pcs[i].piece / 6, t = pcs[i].piece % 6, s = pcs[i].square ^ flip;
-            f[0][i] = featureIndex(0, c, t, s);
-            f[1][i] = featureIndex(1, c, t, s);
+            f[0][i] = featureIndex(0, c, t, s ^ kf[0]);
+            f[1][i] = featureIndex(1, c, t, s ^ kf[1]);
         }
         for (int p = 0; p < 2; ++p) {
             float* a = acc[p].data();

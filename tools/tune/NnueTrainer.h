@@ -20,6 +20,7 @@ using Opponent::Nnue::featureIndex;
 using Opponent::Nnue::fileSize;
 using Opponent::Nnue::headerBytes;
 using Opponent::Nnue::INPUTS;
+using Opponent::Nnue::kingFlip;
 using Opponent::Nnue::MAX_BUCKETS;
 using Opponent::Nnue::MAX_HIDDEN;
 using Opponent::Nnue::outputBucket;
@@ -46,8 +47,9 @@ struct Board {
 // malformed placement, more than 32 pieces, or a missing/odd side to move.
 bool parseFen(std::string_view fen, Board& out);
 
-// Feature indices of the board from one perspective; returns how many were written.
-int features(const Board& b, int perspective, int* out);
+// Feature indices of the board from one perspective, mirrored by that side's king when
+// `kingMirror`; returns how many were written.
+int features(const Board& b, int perspective, int* out, bool kingMirror);
 
 // Training positions kept compactly: the pieces of all positions in one array.
 struct Entry {
@@ -80,10 +82,11 @@ float target(const Entry& e, float lambda);
 struct Net {
     int hidden = 0;
     int buckets = 1;
-    std::vector<float> w1;  // [INPUTS][hidden]
-    std::vector<float> b1;  // [hidden]
-    std::vector<float> w2;  // [buckets][2 * hidden]: side to move first
-    std::vector<float> b2;  // [buckets]
+    bool kingMirror = false;  // inputs mirrored by each side's king file, as the engine's
+    std::vector<float> w1;    // [INPUTS][hidden]
+    std::vector<float> b1;    // [hidden]
+    std::vector<float> w2;    // [buckets][2 * hidden]: side to move first
+    std::vector<float> b2;    // [buckets]
 
     void init(int hiddenSize, uint64_t seed, int bucketCount = 1);
     // Network output (before SCALE) for the side to move.
@@ -95,6 +98,7 @@ struct Net {
 struct QuantNet {
     int hidden = 0;
     int buckets = 1;
+    bool kingMirror = false;
     std::vector<int16_t> w1, b1, w2;  // w2: [buckets][2 * hidden]
     std::vector<int32_t> b2;          // [buckets]
 
@@ -104,7 +108,8 @@ struct QuantNet {
 
 QuantNet quantise(const Net& net);
 
-// Version 1 for a single bucket (what engines before buckets read), else version 2.
+// Version 3 for a king-mirrored net, else version 1 for a single bucket (what engines before
+// buckets read) and version 2 for more.
 std::vector<uint8_t> serialise(const QuantNet& q);
 // Either version. False with a reason on a wrong magic/version/sizes, a truncated file or
 // trailing bytes.
@@ -123,7 +128,8 @@ struct TrainOptions {
     // Decoupled (AdamW) weight decay on W1 and W2 per step, times the learning rate.
     float weightDecay = 0.0f;
     // Trains on each position or its mirror image across the d/e line at random: the evaluation
-    // knows nothing of castling, so the two are the same position to it.
+    // knows nothing of castling, so the two are the same position to it. A king-mirrored net
+    // sees both alike anyway.
     bool mirror = false;
     // Each W1 row is trained as its own weights plus a share of its piece kind (colour relative
     // to the perspective, type) on any square, so what is learnt of a piece on one square also

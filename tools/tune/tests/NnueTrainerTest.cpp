@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "opponent/Bitboards.h"
+#include "opponent/Nnue.h"
+#include "opponent/Position.h"
 #include "tools/tune/NnueTrainer.h"
 
 using namespace NnueTrain;
@@ -18,7 +21,7 @@ std::vector<int> sortedFeatures(const std::string& fen, int perspective) {
     Board b;
     EXPECT_TRUE(parseFen(fen, b)) << fen;
     std::vector<int> f(32);
-    f.resize(size_t(features(b, perspective, f.data())));
+    f.resize(size_t(features(b, perspective, f.data(), false)));
     std::sort(f.begin(), f.end());
     return f;
 }
@@ -225,6 +228,38 @@ TEST(NnueFile, BucketedNetsUseVersionTwo) {
         QuantNet out;
         EXPECT_FALSE(deserialise(b, out, &error)) << c.what;
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(NnueFile, EngineReadsTheWrittenNetAndEvaluatesAlike) {
+    Opponent::initBitboards();
+    for (bool kingMirror : {false, true}) {
+        Net net = randomNet(64, 7, 8);
+        net.kingMirror = kingMirror;
+        net.clip();
+        QuantNet q = quantise(net);
+        std::vector<uint8_t> bytes = serialise(q);
+        EXPECT_EQ(bytes[4], kingMirror ? 3 : 2);  // version
+        std::string error;
+        QuantNet back;
+        ASSERT_TRUE(deserialise(bytes, back, &error)) << error;
+        EXPECT_EQ(back.kingMirror, kingMirror);
+        auto engineNet = Opponent::Nnue::parse(bytes.data(), bytes.size(), &error);
+        ASSERT_TRUE(engineNet) << error;
+        int compared = 0;
+        for (const char* fen : FENS) {
+            Board b;
+            ASSERT_TRUE(parseFen(fen, b));
+            EXPECT_EQ(back.evaluateCp(b), q.evaluateCp(b)) << fen;
+            // The engine refuses a board whose side not to move is in check; the trainer
+            // does not look.
+            Opponent::Position pos;
+            if (!pos.setFen(fen)) continue;
+            ++compared;
+            EXPECT_EQ(Opponent::Nnue::evaluate(*engineNet, pos), q.evaluateCp(b))
+                << fen << " mirrored " << kingMirror;
+        }
+        EXPECT_EQ(compared, 5);
     }
 }
 
