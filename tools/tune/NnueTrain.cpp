@@ -25,7 +25,8 @@ void usage() {
         "[-epochs 10] [-batch 16384] [-lr 0.001] [-drop-every N] [-gamma 0.3] "
         "[-lambda 0.7] [-wd 0] [-mirror 1] [-factor 1] [-king-mirror 0] [-grid-epochs 0] [-threads "
         "1] [-seed 1] "
-        "[-val 0.01] [-best FILE] -out FILE\n");
+        "[-val 0.01] [-init FILE] [-best FILE] -out FILE\n"
+        "  -init starts from a stored net; its size, buckets and king mirror replace the options'\n");
 }
 
 // Positions whose float and integer evaluations are printed after each save.
@@ -71,7 +72,7 @@ bool parseNumber(const char* s, double& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> dataFiles;
-    std::string outPath, bestPath;
+    std::string outPath, bestPath, initPath;
     double hidden = 256, buckets = 1, epochs = 10, batch = 16384, lr = 0.001, dropEvery = 0,
            gamma = 0.3, lambda = 0.7, threads = 1, seed = 1, val = 0.01, wd = 0, mirror = 1,
            factor = 1, gridEpochs = 0, kingMirror = 0;
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
             bestPath = v;
             continue;
         }
+        if (a == "-init") {
+            initPath = v;
+            continue;
+        }
         bool known = false;
         for (const NumOpt& o : numOpts) {
             if (a != o.name) continue;
@@ -142,6 +147,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "-buckets must be a whole number\n");
         usage();
         return 2;
+    }
+    Net net;
+    if (!initPath.empty()) {
+        QuantNet start;
+        std::string error;
+        if (!readNet(initPath, start, &error)) {
+            std::fprintf(stderr, "-init: %s\n", error.c_str());
+            return 1;
+        }
+        net = dequantise(start);
+        hidden = net.hidden;
+        buckets = net.buckets;
+        kingMirror = net.kingMirror ? 1 : 0;
     }
     const int H = int(hidden), B = int(buckets), nEpochs = int(epochs), nThreads = int(threads);
     const int drop = dropEvery > 0 ? int(dropEvery) : std::max(1, (nEpochs + 2) / 3);
@@ -171,9 +189,10 @@ int main(int argc, char** argv) {
     std::iota(train.begin(), train.end(), 0u);
     std::iota(held.begin(), held.end(), uint32_t(train.size()));
 
-    Net net;
-    net.init(H, uint64_t(seed), B);
-    net.kingMirror = kingMirror != 0;
+    if (initPath.empty()) {
+        net.init(H, uint64_t(seed), B);
+        net.kingMirror = kingMirror != 0;
+    }
     TrainOptions opt;
     opt.batch = int(batch);
     opt.lambda = float(lambda);

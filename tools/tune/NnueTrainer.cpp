@@ -260,6 +260,23 @@ QuantNet quantise(const Net& net) {
     return q;
 }
 
+Net dequantise(const QuantNet& q) {
+    Net net;
+    net.hidden = q.hidden;
+    net.buckets = q.buckets;
+    net.kingMirror = q.kingMirror;
+    auto conv = [](const std::vector<int16_t>& src, float div) {
+        std::vector<float> dst(src.size());
+        for (size_t i = 0; i < src.size(); ++i) dst[i] = float(src[i]) / div;
+        return dst;
+    };
+    net.w1 = conv(q.w1, QA);
+    net.b1 = conv(q.b1, QA);
+    net.w2 = conv(q.w2, QB);
+    for (int32_t b : q.b2) net.b2.push_back(float(double(b) / (double(QA) * QB)));
+    return net;
+}
+
 std::vector<uint8_t> serialise(const QuantNet& q) {
     const uint32_t version = q.kingMirror ? 3 : q.buckets == 1 ? 1 : 2;
     std::vector<uint8_t> out;

@@ -107,6 +107,9 @@ struct QuantNet {
 };
 
 QuantNet quantise(const Net& net);
+// The float net a stored one stands for, to train further from it: quantise() gives the stored
+// integers back exactly.
+Net dequantise(const QuantNet& q);
 
 // Version 3 for a king-mirrored net, else version 1 for a single bucket (what engines before
 // buckets read) and version 2 for more.

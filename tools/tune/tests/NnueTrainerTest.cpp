@@ -374,6 +374,44 @@ TEST(NnueTrain, LearnsMaterialFromScratch) {
     for (float w : net.w2) EXPECT_LE(std::abs(w), W2_CLIP);
 }
 
+TEST(NnueTrain, TrainingGoesOnFromAStoredNet) {
+    Dataset d = materialDataset(2000, 6);
+    std::vector<uint32_t> order(d.size());
+    std::iota(order.begin(), order.end(), 0u);
+    TrainOptions opt;
+    opt.batch = 128;
+    opt.lambda = 1.0f;
+    opt.factorise = true;
+    for (int buckets : {1, 4}) {
+        Net net;
+        net.init(32, 3, buckets);
+        net.kingMirror = buckets > 1;
+        Trainer t(net, d, opt);
+        for (int e = 0; e < 5; ++e) t.epoch(order, 0.01f);
+        QuantNet stored = quantise(net);
+
+        Net again = dequantise(stored);
+        EXPECT_EQ(again.hidden, 32);
+        EXPECT_EQ(again.buckets, buckets);
+        EXPECT_EQ(again.kingMirror, net.kingMirror);
+        QuantNet back = quantise(again);
+        EXPECT_EQ(back.w1, stored.w1);
+        EXPECT_EQ(back.b1, stored.b1);
+        EXPECT_EQ(back.w2, stored.w2);
+        EXPECT_EQ(back.b2, stored.b2);
+
+        // It starts where the stored net left off, not from scratch, and keeps learning.
+        Trainer more(again, d, opt);
+        const double start = more.loss(order);
+        EXPECT_NEAR(start, t.loss(order), 0.002);
+        Net fresh;
+        fresh.init(32, 3, buckets);
+        EXPECT_LT(start, Trainer(fresh, d, opt).loss(order) * 0.5);
+        for (int e = 0; e < 3; ++e) more.epoch(order, 0.0005f);
+        EXPECT_LT(more.loss(order), start);
+    }
+}
+
 TEST(NnueTrain, ThreadCountDoesNotChangeTheStep) {
     Dataset d = materialDataset(600, 11);
     std::vector<uint32_t> order(d.size());
