@@ -287,6 +287,16 @@ void Searcher::updateQuietStats(const Position& pos, Move m, int ply, int bonus,
     if (prev != MOVE_NONE) counter_[stack_[ply + 1].piece][moveTo(prev)] = m;
 }
 
+void Searcher::makeMove(Position& pos, Move m, int ply) {
+    Stack& ss = stack_[ply + 2];
+    ss.move = m;
+    ss.piece = pos.pieceOn(moveFrom(m));
+    ss.cont = contFor(ss.piece, m);
+    pos.makeMove(m);
+    accs_.moved(ply + 1);
+    tt_.prefetch(pos.key());
+}
+
 // ---------------------------------------------------------------- quiescence
 
 int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
@@ -351,12 +361,7 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
             if (!pos.seeGE(m, 0)) continue;
         }
         if (handicap_.active && overlooked(pos, m, ply)) continue;
-        stack_[ply + 2].move = m;
-        stack_[ply + 2].piece = pos.pieceOn(from);
-        stack_[ply + 2].cont = contFor(pos.pieceOn(from), m);
-        pos.makeMove(m);
-        accs_.moved(ply + 1);
-        tt_.prefetch(pos.key());
+        makeMove(pos, m, ply);
         int score = -qsearch(pos, -beta, -alpha, ply + 1);
         pos.unmakeMove(m);
         if (stopped()) return 0;
@@ -491,12 +496,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             if ((from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
                 !pos.isLegal(m))
                 continue;
-            ss.move = m;
-            ss.piece = pos.pieceOn(from);
-            ss.cont = contFor(ss.piece, m);
-            pos.makeMove(m);
-            accs_.moved(ply + 1);
-            tt_.prefetch(pos.key());
+            makeMove(pos, m, ply);
             int v = -qsearch(pos, -probBeta, -probBeta + 1, ply + 1);
             if (v >= probBeta)
                 v = -search(pos, -probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode);
@@ -583,12 +583,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
 
         int piece = pos.pieceOn(from);
         int stat = quiet ? quietHistory(pos.sideToMove(), piece, m, ply) : 0;
-        ss.move = m;
-        ss.piece = piece;
-        ss.cont = contFor(piece, m);
-        pos.makeMove(m);
-        accs_.moved(ply + 1);
-        tt_.prefetch(pos.key());
+        makeMove(pos, m, ply);
         bool givesCheck = pos.inCheck();
         int extension = 0;
         if (givesCheck && ply < 2 * rootDepth_) extension = 1;

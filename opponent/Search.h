@@ -141,6 +141,8 @@ private:
     void updateQuietStats(const Position& pos, Move m, int ply, int bonus, const Move* quiets,
                           int nq);
     int quietHistory(int us, int piece, Move m, int ply) const;
+    // Makes `m` at `ply`, noting it on the stack for the move order and the network.
+    void makeMove(Position& pos, Move m, int ply);
     ContHist* contFor(int piece, Move m) { return &cont_[piece * 64 + moveTo(m)]; }
     bool overlooked(const Position& pos, Move m, int ply) const;
     void report(int depth, int64_t elapsed);
