@@ -108,25 +108,41 @@ void AutoPlayer::PlayOneMove() {
     // Search a copy: the boards a search memoises must not stay attached to the game's board.
     TarnChess::ChessMove move =
         TarnChess::Evaluator::GetBestMove(match.curentBoard->Clone(), kDepth);
+    const auto& before = *match.curentBoard;
+    const auto mates = [&before](const TarnChess::ChessMove& m) {
+        auto after = before.Clone();
+        after->ApplyMove(m);
+        return after->IsCheckmate();
+    };
+    // A weak computer can be mated within a few moves; hold the mate back until the middle game
+    // and a castling have been shown, so that every run has all its screenshots.
+    const bool holdMate =
+        !shotMiddle || (!shotSpecial && match.chessMoves.size() < kHoldMateUntilHalfMove);
+    bool develop = TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !mates(move);
+    if (holdMate && mates(move)) {
+        const auto other = std::find_if(moves.begin(), moves.end(),
+                                        [&](const TarnChess::ChessMove& m) { return !mates(m); });
+        if (other != moves.end()) {
+            move = *other;
+            develop = true;
+        }
+    }
     // When the search finds nothing to take: develop the king's side and castle, as a person
     // would (and so every run shows a castling).
-    const auto& before = *match.curentBoard;
-    auto after = before.Clone();
-    after->ApplyMove(move);
-    if (TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !after->IsCheckmate()) {
+    if (develop) {
         const bool white = match.AIColor == BLACK;
         static const char* kWhitePlan[] = {"g1-f3", "e2-e3", "f1-e2"};
         static const char* kBlackPlan[] = {"g8-f6", "e7-e6", "f8-e7"};
         for (const char* text : white ? kWhitePlan : kBlackPlan) {
             const TarnChess::ChessMove planned(text);
-            if (std::find(moves.begin(), moves.end(), planned) != moves.end()) {
+            if (std::find(moves.begin(), moves.end(), planned) != moves.end() && !mates(planned)) {
                 move = planned;
                 break;
             }
         }
         for (const auto& m : moves) {
             if (TarnChess::KindOf(before[m.source]) == TarnChess::King &&
-                std::abs(m.source.col - m.target.col) == 2) {
+                std::abs(m.source.col - m.target.col) == 2 && !mates(m)) {
                 move = m;
                 break;
             }

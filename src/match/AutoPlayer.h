@@ -5,6 +5,7 @@
 // screenshots.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <random>
 #include <string>
@@ -19,6 +20,8 @@ public:
     static constexpr double kThinkSeconds = 0.15;
     // Search depth of the player's evaluator: enough to take what hangs and see short mates.
     static constexpr int kDepth = 3;
+    // Until this half-move a mate waits for the castling screenshot (the middle game's always).
+    static constexpr std::size_t kHoldMateUntilHalfMove = 40;
 
     AutoPlayer(GameAIManager& match, ChessManager& board, std::string screenshotFolder);
 
