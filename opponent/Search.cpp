@@ -512,10 +512,32 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     // No hash move in a PV or cut node: search a little shallower.
     if ((pvNode || cutNode) && depth >= 6 && ttMove == MOVE_NONE) depth -= 1;
 
+    // At full strength the hash move goes first, before the other moves are generated: it often
+    // refutes on its own, and when it does not, the rest are scored with what its search taught
+    // the history. (The limited levels keep the order they were calibrated with.)
     MoveList list;
-    generate(pos, list, GEN_ALL);
     int scores[512];
-    scoreMoves(pos, list.moves, scores, list.size(), ttMove, ply);
+    bool generated = false;
+    Move triedFirst = MOVE_NONE;
+    int next = 0;
+    auto nextMove = [&](int& score) {
+        if (!generated && triedFirst == MOVE_NONE && ttMove != MOVE_NONE && !handicap_.active) {
+            triedFirst = ttMove;
+            score = 1 << 30;
+            return ttMove;
+        }
+        if (!generated) {
+            generated = true;
+            generate(pos, list, GEN_ALL);
+            scoreMoves(pos, list.moves, scores, list.size(), ttMove, ply);
+        }
+        while (next < list.size()) {
+            Move m = pickBest(list, scores, next);
+            score = scores[next++];
+            if (m != triedFirst) return m;
+        }
+        return Move(MOVE_NONE);
+    };
     Bitboard pinned = pos.blockers(pos.sideToMove());
     int ksq = pos.kingSquare(pos.sideToMove());
 
@@ -531,8 +553,8 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     bool anyOverlooked = false;
     Move fallback = MOVE_NONE;
 
-    for (int i = 0; i < list.size(); ++i) {
-        Move m = pickBest(list, scores, i);
+    int moveScore = 0;
+    for (Move m; (m = nextMove(moveScore)) != MOVE_NONE;) {
         if (m == excluded) continue;
         int from = moveFrom(m);
         if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT ||
@@ -593,7 +615,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             score = -search(pos, -beta, -alpha, newDepth, ply + 1, !pvNode && !cutNode);
         } else {
             int r = 0;
-            if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) && (quiet || scores[i] < 0)) {
+            if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) && (quiet || moveScore < 0)) {
                 r = reductions[std::min(depth, 63)][std::min(moveCount, 63)];
                 if (pvNode) r -= 1;
                 if (cutNode) r += 1;
