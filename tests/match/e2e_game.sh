@@ -12,7 +12,7 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen PAWNWICK_AUTOPLAY="$out/shots" \
-    "$bin/pawnwick" --data-dir "$out/data" --mode unlimited --level 1 --quit-after 150 \
+    "$bin/pawnwick" --data-dir "$out/data" --mode unlimited --level 1 --quit-after 180 \
     >"$out/log.txt" 2>&1
 status=$?
 grep "\[autoplay\]" "$out/log.txt"
