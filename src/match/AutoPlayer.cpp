@@ -118,8 +118,9 @@ void AutoPlayer::PlayOneMove() {
     // and a castling have been shown, so that every run has all its screenshots.
     const bool holdMate =
         !shotMiddle || (!shotSpecial && match.chessMoves.size() < kHoldMateUntilHalfMove);
-    bool develop = TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !mates(move);
-    if (holdMate && mates(move)) {
+    const bool searchMoveMates = mates(move);
+    bool develop = TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !searchMoveMates;
+    if (holdMate && searchMoveMates) {
         const auto other = std::find_if(moves.begin(), moves.end(),
                                         [&](const TarnChess::ChessMove& m) { return !mates(m); });
         if (other != moves.end()) {
