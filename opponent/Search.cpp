@@ -84,6 +84,9 @@ Move pickBest(MoveList& list, int* scores, int i) {
     return list.moves[i];
 }
 
+// Ordering score of the hash move: above every other.
+constexpr int SCORE_HASH_MOVE = 1 << 30;
+
 int reductions[64][64];
 
 struct ReductionInit {
@@ -237,7 +240,7 @@ void Searcher::scoreMoves(const Position& pos, const Move* moves, int* scores, i
         Move m = moves[i];
         int s;
         if (m == ttMove) {
-            s = 1 << 30;
+            s = SCORE_HASH_MOVE;
         } else if (pos.isTactical(m)) {
             int victim = moveKind(m) == EN_PASSANT ? PAWN
                          : pos.pieceOn(moveTo(m)) == NO_PIECE
@@ -523,7 +526,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     auto nextMove = [&](int& score) {
         if (!generated && triedFirst == MOVE_NONE && ttMove != MOVE_NONE && !handicap_.active) {
             triedFirst = ttMove;
-            score = 1 << 30;
+            score = SCORE_HASH_MOVE;
             return ttMove;
         }
         if (!generated) {
