@@ -76,9 +76,14 @@ namespace {
 // Brings the best-scored of the moves from `i` on to place `i` (lazy selection sort: most
 // nodes cut off after the first few moves) and returns it.
 Move pickBest(MoveList& list, int* scores, int i) {
-    int best = i;
-    for (int j = i + 1; j < list.size(); ++j)
-        if (scores[j] > scores[best]) best = j;
+    // Branch-free scan: which entry wins is unpredictable, and mispredictions cost more here
+    // than the comparisons.
+    int best = i, bestScore = scores[i];
+    for (int j = i + 1; j < list.size(); ++j) {
+        bool better = scores[j] > bestScore;
+        best = better ? j : best;
+        bestScore = better ? scores[j] : bestScore;
+    }
     std::swap(list.moves[i], list.moves[best]);
     std::swap(scores[i], scores[best]);
     return list.moves[i];
