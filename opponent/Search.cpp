@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "opponent/Evaluate.h"
 #include "opponent/MoveGen.h"
@@ -17,11 +22,23 @@ static_assert(sizeof(TTEntry) == 12, "five entries must fit a cache line");
 void TranspositionTable::resize(size_t megabytes) {
     size_t bytes = std::max<size_t>(1, megabytes) << 20;
     size_t count = std::max<size_t>(1, bytes / sizeof(Bucket));
-    table_.assign(count, Bucket{});
+    // Probes land anywhere in the table: on 2 MB pages they miss the TLB far less often.
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    size_t alloc = (count * sizeof(Bucket) + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    table_.reset();
+    count_ = 0;
+    void* mem = std::aligned_alloc(HUGE_PAGE, alloc);
+    if (!mem) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(mem, alloc, MADV_HUGEPAGE);
+#endif
+    table_.reset(static_cast<Bucket*>(mem));
+    count_ = count;
+    clear();
 }
 
 void TranspositionTable::clear() {
-    std::fill(table_.begin(), table_.end(), Bucket{});
+    std::fill(table_.get(), table_.get() + count_, Bucket{});
 }
 
 TTEntry* TranspositionTable::probe(Key key, bool& found) {
@@ -61,7 +78,7 @@ void TranspositionTable::store(TTEntry* e, Key key, int score, int eval, int dep
 
 int TranspositionTable::hashfull() const {
     int used = 0, total = 0;
-    for (size_t i = 0; i < std::min<size_t>(250, table_.size()); ++i)
+    for (size_t i = 0; i < std::min<size_t>(250, count_); ++i)
         for (const TTEntry& e : table_[i].e) {
             ++total;
             if ((e.boundAge & 3) && (e.boundAge & 0xFC) == generation_) ++used;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,9 +45,13 @@ private:
     };
     size_t index(Key key) const {
         __extension__ using Wide = unsigned __int128;
-        return size_t((Wide(key) * table_.size()) >> 64);
+        return size_t((Wide(key) * count_) >> 64);
     }
-    std::vector<Bucket> table_;
+    struct FreeDeleter {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<Bucket[], FreeDeleter> table_;
+    size_t count_ = 0;
     uint8_t generation_ = 0;
 };
 
