@@ -67,6 +67,14 @@ public:
     int kingSquare(int c) const { return lsb(byType_[c][KING]); }
     Key key() const { return st().key; }
     Key pawnKey() const { return st().pawnKey; }
+    // The key after an ordinary move or capture, in time to prefetch its hash entry; castling,
+    // promotion and en passant rights may make it differ from the real one.
+    Key keyAfter(Move m) const {
+        int from = moveFrom(m), to = moveTo(m), piece = board_[from];
+        Key k = st().key ^ Zobrist::side ^ Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to];
+        if (board_[to] != NO_PIECE) k ^= Zobrist::psq[board_[to]][to];
+        return k;
+    }
     int castlingRights() const { return st().castling; }
     int epSquare() const { return st().epSquare; }
     int rule50() const { return st().rule50; }

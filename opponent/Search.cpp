@@ -317,9 +317,9 @@ void Searcher::makeMove(Position& pos, Move m, int ply) {
     ss.move = m;
     ss.piece = pos.pieceOn(moveFrom(m));
     ss.cont = contFor(ss.piece, m);
+    tt_.prefetch(pos.keyAfter(m));
     pos.makeMove(m);
     accs_.moved(ply + 1);
-    tt_.prefetch(pos.key());
 }
 
 // ---------------------------------------------------------------- quiescence

@@ -81,21 +81,32 @@ TEST(PerftTest, StandardSuiteIsExactWithAndWithoutBulkCounting) {
 }
 
 TEST(PerftTest, IncrementalKeyMatchesAFreshlyReadPosition) {
-    // Walk random games; the hash kept by make/unmake must equal the one computed from FEN.
+    // Walk random games; the hash kept by make/unmake must equal the one computed from FEN, and
+    // the key predicted for prefetching must be exact for moves that change no rights.
     std::mt19937 rng(7);
+    int predicted = 0;
     for (int game = 0; game < 40; ++game) {
         Position pos;
         for (int ply = 0; ply < 120; ++ply) {
             MoveList list;
             generateLegal(pos, list);
             if (list.size() == 0) break;
-            pos.makeMove(list.moves[rng() % unsigned(list.size())]);
+            Move m = list.moves[rng() % unsigned(list.size())];
+            Key guess = pos.keyAfter(m);
+            bool plain = moveKind(m) == NORMAL && pos.epSquare() < 0;
+            int rights = pos.castlingRights();
+            pos.makeMove(m);
+            if (plain && pos.epSquare() < 0 && pos.castlingRights() == rights) {
+                ASSERT_EQ(guess, pos.key()) << pos.fen();
+                ++predicted;
+            }
             Position fresh;
             ASSERT_TRUE(fresh.setFen(pos.fen())) << pos.fen();
             ASSERT_EQ(fresh.key(), pos.key()) << pos.fen();
             ASSERT_EQ(fresh.pawnKey(), pos.pawnKey()) << pos.fen();
         }
     }
+    EXPECT_GT(predicted, 2000);  // most moves are ordinary ones
 }
 
 TEST(FenTest, RoundTripsAndNormalisesUnusableFields) {
