@@ -217,6 +217,14 @@ bool update(const Network& net, const Accumulator& from, const DirtyPieces& d, A
         for (int i = 0; i < h; i += BLOCK)
             for (int j = 0; j < BLOCK; ++j)
                 dst[i + j] = int16_t(src[i + j] - sub[i + j] + add[i + j]);
+    } else if (d.removed == 2 && d.added == 1) {
+        // A capture: likewise in one pass.
+        const int16_t* sub1 = row(net, persp, d.removedPiece[0], d.removedSquare[0], flip);
+        const int16_t* sub2 = row(net, persp, d.removedPiece[1], d.removedSquare[1], flip);
+        const int16_t* add = row(net, persp, d.addedPiece[0], d.addedSquare[0], flip);
+        for (int i = 0; i < h; i += BLOCK)
+            for (int j = 0; j < BLOCK; ++j)
+                dst[i + j] = int16_t(src[i + j] - sub1[i + j] - sub2[i + j] + add[i + j]);
     } else {
         std::copy(src, src + h, dst);
         for (int k = 0; k < d.removed; ++k)
