@@ -766,6 +766,29 @@ void Searcher::report(int depth, int64_t elapsed) {
     }
 }
 
+TimeBudget allotTime(int64_t timeMs, int64_t incMs, int movesToGo, int overheadMs, int gamePly) {
+    int64_t usable = std::max<int64_t>(1, timeMs - overheadMs);
+    int64_t soft;
+    if (movesToGo > 0) {
+        soft = usable / std::min(movesToGo, 40) + incMs * 3 / 4;
+    } else {
+        // Sudden death: plan over the next moves, their increments included, and give a share
+        // that grows with the game, since the middlegame decides most games. The cap keeps a
+        // fast opening from spending a fifth of the clock on one move.
+        constexpr int HORIZON = 40;
+        int64_t planned = std::max<int64_t>(
+            1, timeMs + incMs * (HORIZON - 1) - int64_t(overheadMs) * (HORIZON + 2));
+        double share = std::min(0.010 + 0.004 * std::sqrt(double(std::max(0, gamePly))),
+                                0.2 * double(std::max<int64_t>(0, timeMs)) / double(planned));
+        soft = std::max<int64_t>(1, int64_t(share * double(planned)));
+    }
+    int64_t hard = std::min(usable * 2 / 5 + incMs, soft * 5);
+    if (movesToGo == 1) hard = usable * 4 / 5;
+    hard = std::max<int64_t>(1, std::min(hard, usable - 5));
+    soft = std::max<int64_t>(1, std::min(soft, hard));
+    return {soft, hard};
+}
+
 SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) {
     start_ = std::chrono::steady_clock::now();
     startOffsetMs_.store(0);
@@ -810,14 +833,10 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
         softMs_ = hardMs_ = std::max<int64_t>(1, limits.movetime - moveOverhead_);
     } else if (myTime >= 0 && !limits.infinite) {
         useTime_ = true;
-        int mtg = limits.movestogo > 0 ? std::min(limits.movestogo, 40) : 32;
-        int64_t usable = std::max<int64_t>(1, myTime - moveOverhead_);
-        softMs_ = usable / mtg + myInc * 3 / 4;
-        hardMs_ = std::min(usable * 2 / 5 + myInc, softMs_ * 5);
-        if (limits.movestogo == 1) hardMs_ = std::min<int64_t>(usable * 4 / 5, usable);
-        softMs_ = std::min(softMs_, hardMs_);
-        hardMs_ = std::max<int64_t>(1, std::min(hardMs_, usable - 5));
-        softMs_ = std::max<int64_t>(1, std::min(softMs_, hardMs_));
+        TimeBudget budget = allotTime(myTime, myInc, limits.movestogo, moveOverhead_,
+                                      2 * (pos.fullMoveNumber() - 1) + (us == BLACK));
+        softMs_ = budget.softMs;
+        hardMs_ = budget.hardMs;
     }
     nodeLimit_ = limits.nodes;
     int maxDepth = limits.depth > 0 ? std::min(limits.depth, MAX_PLY - 8) : MAX_PLY - 8;

@@ -67,6 +67,13 @@ struct SearchLimits {
     std::vector<Move> searchMoves;
 };
 
+// How long to think on a clock: the search stops after an iteration once past `softMs` (scaled by
+// how settled the best move is) and at `hardMs` whatever happens. `movesToGo` 0 is sudden death.
+struct TimeBudget {
+    int64_t softMs = 1, hardMs = 1;
+};
+TimeBudget allotTime(int64_t timeMs, int64_t incMs, int movesToGo, int overheadMs, int gamePly);
+
 // Weakening applied when playing at a limited strength.
 struct Handicap {
     bool active = false;

@@ -171,3 +171,30 @@ TEST(StrengthTest, WeakPlayVariesWithTheSeedButIsReproducible) {
 }
 
 }  // namespace
+
+TEST(TimeTest, BudgetStaysWithinTheClockAndGrowsIntoTheMiddlegame) {
+    struct Clock {
+        int64_t time, inc;
+        int movesToGo;
+    };
+    const Clock clocks[] = {{10000, 100, 0}, {60000, 0, 0},  {300, 100, 0}, {40, 0, 0},
+                            {5, 100, 0},     {2000, 0, 1},   {90000, 0, 40}, {600000, 5000, 0}};
+    const int overhead = 30;
+    for (const Clock& c : clocks)
+        for (int ply : {0, 1, 20, 60, 150, 400}) {
+            TimeBudget b = allotTime(c.time, c.inc, c.movesToGo, overhead, ply);
+            SCOPED_TRACE(std::to_string(c.time) + "+" + std::to_string(c.inc) + " ply " +
+                         std::to_string(ply));
+            EXPECT_GE(b.softMs, 1);
+            EXPECT_LE(b.softMs, b.hardMs);
+            EXPECT_LE(b.hardMs, std::max<int64_t>(1, c.time - overhead - 5));
+            if (c.movesToGo == 0) {
+                EXPECT_LE(b.softMs, std::max<int64_t>(1, c.time / 5));
+            }
+        }
+    // The opening gets less than the middlegame on the same clock; the last move before a
+    // time control may use most of what is left.
+    EXPECT_LT(allotTime(10000, 100, 0, overhead, 2).softMs,
+              allotTime(10000, 100, 0, overhead, 50).softMs);
+    EXPECT_GE(allotTime(2000, 0, 1, overhead, 80).hardMs, 1500);
+}
