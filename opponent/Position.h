@@ -67,8 +67,8 @@ public:
     int kingSquare(int c) const { return lsb(byType_[c][KING]); }
     Key key() const { return st().key; }
     Key pawnKey() const { return st().pawnKey; }
-    // The key after an ordinary move or capture, in time to prefetch its hash entry; castling,
-    // promotion and en passant rights may make it differ from the real one.
+    // The key after an ordinary move or capture, early enough to prefetch its hash entry. After
+    // castling, a promotion, en passant or a change of rights it may differ from the real key.
     Key keyAfter(Move m) const {
         int from = moveFrom(m), to = moveTo(m), piece = board_[from];
         Key k = st().key ^ Zobrist::side ^ Zobrist::psq[piece][from] ^ Zobrist::psq[piece][to];

@@ -773,8 +773,8 @@ TimeBudget allotTime(int64_t timeMs, int64_t incMs, int movesToGo, int overheadM
         soft = usable / std::min(movesToGo, 40) + incMs * 3 / 4;
     } else {
         // Sudden death: plan over the next moves, their increments included, and give a share
-        // that grows with the game, since the middlegame decides most games. The cap keeps a
-        // fast opening from spending a fifth of the clock on one move.
+        // that grows with the game, since the middlegame decides most games. No one move gets
+        // more than a fifth of the clock.
         constexpr int HORIZON = 40;
         int64_t planned = std::max<int64_t>(
             1, timeMs + incMs * (HORIZON - 1) - int64_t(overheadMs) * (HORIZON + 2));
