@@ -368,6 +368,8 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     int origAlpha = alpha;
     for (int i = 0; i < list.size(); ++i) {
         Move m = pickBest(list, scores, i);
+        // Sorted: from here on every capture loses material and would be skipped below.
+        if (!inCheck && scores[i] < (1 << 28)) break;
         int from = moveFrom(m);
         if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
             !pos.isLegal(m))
