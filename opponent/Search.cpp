@@ -90,9 +90,8 @@ int TranspositionTable::hashfull() const {
 
 namespace {
 
-// Brings the best-scored of the moves from `i` on to place `i` (lazy selection sort: most
-// nodes cut off after the first few moves) and returns it.
-Move pickBest(MoveList& list, int* scores, int i) {
+// Index of the best-scored of the moves from `i` on.
+int bestIndex(const MoveList& list, const int* scores, int i) {
     // Branch-free scan: which entry wins is unpredictable, and mispredictions cost more here
     // than the comparisons.
     int best = i, bestScore = scores[i];
@@ -101,13 +100,39 @@ Move pickBest(MoveList& list, int* scores, int i) {
         best = better ? j : best;
         bestScore = better ? scores[j] : bestScore;
     }
-    std::swap(list.moves[i], list.moves[best]);
-    std::swap(scores[i], scores[best]);
-    return list.moves[i];
+    return best;
 }
 
-// Ordering score of the hash move: above every other.
+void swapEntries(MoveList& list, int* scores, int i, int j) {
+    std::swap(list.moves[i], list.moves[j]);
+    std::swap(scores[i], scores[j]);
+}
+
+// Ordering scores: the hash move above every other, then the captures and queen promotions
+// that do not lose material, the killers and counter move, the quiet moves by history, and
+// last the losing captures.
 constexpr int SCORE_HASH_MOVE = 1 << 30;
+constexpr int SCORE_GOOD_TACTICAL = 1 << 28;
+constexpr int SCORE_BAD_TACTICAL = -(1 << 20);
+constexpr int SCORE_KILLER = 1 << 27;
+
+// Brings the next move to place `i` (lazy selection sort: most nodes cut off after the first
+// few moves) and returns it. Tactical moves are scored as if they won material and their
+// exchange is looked at only when one comes up, since a cutoff often makes the rest moot. One
+// that loses drops behind the quiet moves and stays where it was, so the order is exactly that
+// of scoring every exchange up front.
+Move pickNext(const Position& pos, MoveList& list, int* scores, int i) {
+    for (;;) {
+        int best = bestIndex(list, scores, i);
+        Move m = list.moves[best];
+        if (scores[best] < SCORE_GOOD_TACTICAL || scores[best] >= SCORE_HASH_MOVE ||
+            pos.seeGE(m, -20)) {
+            swapEntries(list, scores, i, best);
+            return m;
+        }
+        scores[best] += SCORE_BAD_TACTICAL - SCORE_GOOD_TACTICAL;
+    }
+}
 
 int reductions[64][64];
 
@@ -271,16 +296,16 @@ void Searcher::scoreMoves(const Position& pos, const Move* moves, int* scores, i
             int mover = pos.pieceOn(moveFrom(m));
             int v = victim == KING ? 900 : SeeValue[victim];
             s = v * 16 + captureHistory_[mover][moveTo(m)][victim == KING ? 0 : victim] / 32;
-            s += pos.seeGE(m, -20) ? (1 << 28) : -(1 << 20);
+            s += SCORE_GOOD_TACTICAL;  // until pickNext looks at the exchange
         } else if (m == ss.killers[0]) {
-            s = (1 << 27) + 2;
+            s = SCORE_KILLER + 2;
         } else if (m == ss.killers[1]) {
-            s = (1 << 27) + 1;
+            s = SCORE_KILLER + 1;
         } else if (m == counter) {
-            s = 1 << 27;
+            s = SCORE_KILLER;
         } else {
             s = quietHistory(us, pos.pieceOn(moveFrom(m)), m, ply);
-            if (moveKind(m) == PROMOTION) s -= 1 << 20;
+            if (moveKind(m) == PROMOTION) s += SCORE_BAD_TACTICAL;
         }
         scores[i] = s;
     }
@@ -367,9 +392,9 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     Move bestMove = MOVE_NONE;
     int origAlpha = alpha;
     for (int i = 0; i < list.size(); ++i) {
-        Move m = pickBest(list, scores, i);
+        Move m = pickNext(pos, list, scores, i);
         // Sorted: from here on every capture loses material and would be skipped below.
-        if (!inCheck && scores[i] < (1 << 28)) break;
+        if (!inCheck && scores[i] < SCORE_GOOD_TACTICAL) break;
         int from = moveFrom(m);
         if ((inCheck || from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
             !pos.isLegal(m))
@@ -517,7 +542,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
         Bitboard pinned = pos.blockers(pos.sideToMove());
         int ksq = pos.kingSquare(pos.sideToMove());
         for (int i = 0; i < captures.size(); ++i) {
-            Move m = pickBest(captures, captureScores, i);
+            Move m = pickNext(pos, captures, captureScores, i);
             if (!pos.seeGE(m, probBeta - ss.staticEval)) continue;
             int from = moveFrom(m);
             if ((from == ksq || (pinned & bit(from)) || moveKind(m) == EN_PASSANT) &&
@@ -559,7 +584,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             scoreMoves(pos, list.moves, scores, list.size(), ttMove, ply);
         }
         while (next < list.size()) {
-            Move m = pickBest(list, scores, next);
+            Move m = pickNext(pos, list, scores, next);
             score = scores[next++];
             if (m != triedFirst) return m;
         }
