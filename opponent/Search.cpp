@@ -605,6 +605,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     bool anyOverlooked = false;
     Move fallback = MOVE_NONE;
 
+    bool ttCapture = ttMove != MOVE_NONE && pos.isTactical(ttMove);
     int moveScore = 0;
     for (Move m; (m = nextMove(moveScore)) != MOVE_NONE;) {
         if (m == excluded) continue;
@@ -670,7 +671,10 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
             if (depth >= 3 && moveCount > 1 + (pvNode ? 1 : 0) && (quiet || moveScore < 0)) {
                 r = reductions[std::min(depth, 63)][std::min(moveCount, 63)];
                 if (pvNode) r -= 1;
-                if (cutNode) r += 1;
+                // At full strength: more in cut nodes, and for quiet moves when the hash move
+                // is a capture (the limited levels keep the reductions they were calibrated with).
+                if (cutNode) r += handicap_.active ? 1 : 2;
+                if (ttCapture && quiet && !handicap_.active) r += 1;
                 if (!improving) r += 1;
                 if (m == ss.killers[0] || m == ss.killers[1]) r -= 1;
                 if (givesCheck) r -= 1;
