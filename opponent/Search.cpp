@@ -113,8 +113,8 @@ void swapEntries(MoveList& list, int* scores, int i, int j) {
 // last the losing captures.
 constexpr int SCORE_HASH_MOVE = 1 << 30;
 constexpr int SCORE_GOOD_TACTICAL = 1 << 28;
-constexpr int SCORE_BAD_TACTICAL = -(1 << 20);
 constexpr int SCORE_KILLER = 1 << 27;
+constexpr int SCORE_BAD_TACTICAL = -(1 << 20);
 
 // Brings the next move to place `i` (lazy selection sort: most nodes cut off after the first
 // few moves) and returns it. Tactical moves are scored as if they won material and their
