@@ -658,10 +658,31 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
 
         int piece = pos.pieceOn(from);
         int stat = quiet ? quietHistory(pos.sideToMove(), piece, m, ply) : 0;
+        // Singular extension: the hash move is extended when every other move falls well short
+        // of its stored score in a shallower search.
+        int extension = 0;
+        if (!root && !handicap_.active && m == ttMove && !excluded && depth >= 8 &&
+            ttDepth >= depth - 3 && (ttBound & BOUND_LOWER) &&
+            std::abs(ttScore) < VALUE_MATE_IN_MAX && ply < 2 * rootDepth_) {
+            int sBeta = ttScore - 2 * depth;
+            ss.excluded = m;
+            int v = search(pos, sBeta - 1, sBeta, (depth - 1) / 2, ply, cutNode);
+            ss.excluded = MOVE_NONE;
+            pvLen_[ply] = ply;  // drop the line the excluded search left here
+            if (stopped()) return 0;
+            if (v < sBeta) {
+                extension = 1;
+                if (!pvNode && v < sBeta - 25 && ss.doubleExt < 6) extension = 2;
+            } else if (sBeta >= beta) {
+                return sBeta;  // several moves beat beta: cut without searching them
+            } else if (ttScore >= beta) {
+                extension = -1;
+            }
+        }
         makeMove(pos, m, ply);
         bool givesCheck = pos.inCheck();
-        int extension = 0;
-        if (givesCheck && ply < 2 * rootDepth_) extension = 1;
+        if (givesCheck && ply < 2 * rootDepth_) extension = std::max(extension, 1);
+        stack_[ply + 3].doubleExt = ss.doubleExt + (extension >= 2);
         int newDepth = depth - 1 + extension;
         int score;
         if (moveCount == 1) {

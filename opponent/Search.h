@@ -134,6 +134,7 @@ private:
         Move move;
         int piece;
         Move excluded;
+        int doubleExt;  // double extensions on the way here
         ContHist* cont;  // table of the move made here (the spare table after a null move)
     };
     struct RootMove {
