@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,7 +17,9 @@
 #include "engine/connection/StockFishBridge.h"
 #include "engine/connection/UciEngine.h"
 #include "match/PlayAIScene.h"
+#include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/PlayerPrefs.h"
 
 namespace {
 
@@ -61,6 +64,13 @@ const char* kHandshake = "uci => id name Scripted | uciok\nisready => readyok\n"
 class SceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The scene saves through the default services: keep it in a folder of its own.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "match-scene-data-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+        Platform::PlayerPrefs::CloseInstance();
+        Platform::Device::SetPersistentDataPath(dataDir);
         StaticData::ResetToDefaults();
         StaticData::userData.emplace();
         StaticData::userData->data.elo = 1200;
@@ -73,6 +83,10 @@ protected:
         delete view;
         ChessEngine::UciEngine::SetEnginePath("texel", "");
         StaticData::ResetToDefaults();
+        Platform::PlayerPrefs::CloseInstance();
+        Platform::Device::SetPersistentDataPath({});
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
     void Build(bool playerWhite) {
         Platform::SceneContext scene(loop, "PlayAIScene");
@@ -98,6 +112,7 @@ protected:
         board->PressCell(to);
     }
 
+    std::string dataDir;
     Platform::FrameLoop loop;
     PlayAISceneView* view = nullptr;
     GameAIManager* manager = nullptr;
