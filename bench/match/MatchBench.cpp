@@ -96,7 +96,7 @@ struct Game {
         match->Update(dt);
         match->EndOfFrame();
     }
-    int HalfMoves() const { return static_cast<int>(match->chessMoves.size()) - 1; }
+    int HalfMoves() const { return static_cast<int>(match->history.chessMoves.size()) - 1; }
 };
 
 std::size_t HeapInUse() {

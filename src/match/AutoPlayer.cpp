@@ -40,7 +40,7 @@ void AutoPlayer::LogFrameTimes() const {
 
 void AutoPlayer::Update(double dt) {
     if (!shotResult) frameTimes.push_back(dt);
-    const int moves = static_cast<int>(match.chessMoves.size());
+    const int moves = static_cast<int>(match.history.chessMoves.size());
     if (!shotOpening && moves >= 3) {
         shotOpening = true;
         Shot("1-opening");
@@ -50,7 +50,7 @@ void AutoPlayer::Update(double dt) {
         Shot("2-middlegame");
     }
     if (!shotSpecial && moves > 1) {
-        const std::string& last = match.chessMoves.back();
+        const std::string& last = match.history.chessMoves.back();
         const bool castled = last.find("K-e1 = g1") != std::string::npos ||
                              last.find("K-e1 = c1") != std::string::npos ||
                              last.find("K-e8 = g8") != std::string::npos ||
@@ -59,21 +59,21 @@ void AutoPlayer::Update(double dt) {
                              last.find("K-d1 = f1") != std::string::npos ||
                              last.find("K-d8 = b8") != std::string::npos ||
                              last.find("K-d8 = f8") != std::string::npos;
-        const auto& move = match.historyUndos.back().historyBoardUndo.curentMove;
+        const auto& move = match.history.historyUndos.back().historyBoardUndo.curentMove;
         if (castled || move.promotion != 0) {
             shotSpecial = true;
             Shot(castled ? "3-castling" : "3-promotion");
         }
     }
-    if (match.winPanel.open || match.drawPanel.open || match.losePanel.open) {
+    if (match.popups.winPanel.open || match.popups.drawPanel.open || match.popups.losePanel.open) {
         resultShownFor += dt;
         if (!shotResult && resultShownFor > 1.0) {
             shotResult = true;
             Platform::Log::Info(std::string("[autoplay] result ") +
-                                (match.winPanel.open    ? "win"
-                                 : match.drawPanel.open ? "draw"
-                                                        : "lose") +
-                                " after " + std::to_string(match.chessMoves.size() - 1) +
+                                (match.popups.winPanel.open    ? "win"
+                                 : match.popups.drawPanel.open ? "draw"
+                                                               : "lose") +
+                                " after " + std::to_string(match.history.chessMoves.size() - 1) +
                                 " half-moves");
             LogFrameTimes();
             Shot("4-result", true);
@@ -81,7 +81,7 @@ void AutoPlayer::Update(double dt) {
         return;
     }
     if (match.GameEnded()) return;
-    if (match.popupLevelUp.open) match.LevelUpOkClick();
+    if (match.popups.popupLevelUp.open) match.LevelUpOkClick();
     if (!board.IsMyTurn() || !board.slides.empty()) {
         wait = kThinkSeconds;
         return;
@@ -117,7 +117,7 @@ void AutoPlayer::PlayOneMove() {
     // A weak computer can be mated within a few moves; hold the mate back until the middle game
     // and a castling have been shown, so that every run has all its screenshots.
     const bool holdMate =
-        !shotMiddle || (!shotSpecial && match.chessMoves.size() < kHoldMateUntilHalfMove);
+        !shotMiddle || (!shotSpecial && match.history.chessMoves.size() < kHoldMateUntilHalfMove);
     const bool searchMoveMates = mates(move);
     bool develop = TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !searchMoveMates;
     if (holdMate && searchMoveMates) {

@@ -146,57 +146,57 @@ QVariantMap BuildSceneState(const GameAIManager& m) {
     s["modeTitle"] = QString::fromStdString(m.modeTitle);
     s["modeIcon"] =
         PictureUrl("Icon/Mode/" + std::to_string(static_cast<int>(StaticData::gameMode)));
-    s["txtTime1"] = QString::fromStdString(m.txtTime1);
-    s["txtMoveTime1"] = QString::fromStdString(m.txtMoveTime1);
-    s["txtTime2"] = QString::fromStdString(m.txtTime2);
-    s["txtMoveTime2"] = QString::fromStdString(m.txtMoveTime2);
+    s["txtTime1"] = QString::fromStdString(m.clock.txtTime1);
+    s["txtMoveTime1"] = QString::fromStdString(m.clock.txtMoveTime1);
+    s["txtTime2"] = QString::fromStdString(m.clock.txtTime2);
+    s["txtMoveTime2"] = QString::fromStdString(m.clock.txtMoveTime2);
     s["showMoveTimes"] = StaticData::gameMode == CLASSIC || StaticData::gameMode == QUICK;
-    s["ringPlayer"] = Ring(m.timeProgressPlayer);
-    s["ringCom"] = Ring(m.timeProgressCom);
-    s["playerTurn"] = m.playerTurnHighlighted;
+    s["ringPlayer"] = Ring(m.clock.timeProgressPlayer);
+    s["ringCom"] = Ring(m.clock.timeProgressCom);
+    s["playerTurn"] = m.clock.playerTurnHighlighted;
     s["player"] = Panel(m.infoPlayer1);
     s["computer"] = Panel(m.infoPlayer2);
-    s["undoText"] = QString::fromStdString(m.txtCountUndo);
-    s["imageAddUndo"] = m.imageAddUndo;
+    s["undoText"] = QString::fromStdString(m.history.txtCountUndo);
+    s["imageAddUndo"] = m.history.imageAddUndo;
     QStringList log;
-    for (const auto& line : m.logMove.VisibleTexts()) log << LogLineHtml(line);
+    for (const auto& line : m.history.logMove.VisibleTexts()) log << LogLineHtml(line);
     s["log"] = log;
-    s["notice"] = QVariantMap{{"open", m.popupNotice.open},
-                              {"title", QString::fromStdString(m.popupNotice.title)},
-                              {"content", QString::fromStdString(m.popupNotice.content)}};
-    s["confirm"] = QVariantMap{{"open", m.popupConfirm.open},
-                               {"title", QString::fromStdString(m.popupConfirm.title)},
-                               {"content", QString::fromStdString(m.popupConfirm.content)}};
+    s["notice"] = QVariantMap{{"open", m.popups.popupNotice.open},
+                              {"title", QString::fromStdString(m.popups.popupNotice.title)},
+                              {"content", QString::fromStdString(m.popups.popupNotice.content)}};
+    s["confirm"] = QVariantMap{{"open", m.popups.popupConfirm.open},
+                               {"title", QString::fromStdString(m.popups.popupConfirm.title)},
+                               {"content", QString::fromStdString(m.popups.popupConfirm.content)}};
     QString result;
     QVariantMap panel;
-    if (m.winPanel.open) {
+    if (m.popups.winPanel.open) {
         result = QStringLiteral("win");
-        panel = ResultPanel(m.winPanel);
-    } else if (m.drawPanel.open) {
+        panel = ResultPanel(m.popups.winPanel);
+    } else if (m.popups.drawPanel.open) {
         result = QStringLiteral("draw");
-        panel = ResultPanel(m.drawPanel);
-    } else if (m.losePanel.open) {
+        panel = ResultPanel(m.popups.drawPanel);
+    } else if (m.popups.losePanel.open) {
         result = QStringLiteral("lose");
-        panel = ResultPanel(m.losePanel);
+        panel = ResultPanel(m.popups.losePanel);
     }
     s["result"] = result;
     s["resultPanel"] = panel;
-    s["levelUp"] =
-        QVariantMap{{"open", m.popupLevelUp.open},
-                    {"turning", m.popupLevelUp.lightTurning},
-                    {"title", QString::fromStdString(m.popupLevelUp.txtTitle)},
-                    {"name", QString::fromStdString(m.popupLevelUp.txtNameLevelUp)},
-                    {"icon", m.popupLevelUp.level >= 1
-                                 ? PictureUrl("Icon/Level/" + std::to_string(m.popupLevelUp.level))
-                                 : QString()}};
-    s["rateOpen"] = m.popupRateOpen;
-    s["settingOpen"] = m.popupSettingOpen;
-    s["rewardUndoOpen"] = m.popupRewardUndoOpen;
+    s["levelUp"] = QVariantMap{
+        {"open", m.popups.popupLevelUp.open},
+        {"turning", m.popups.popupLevelUp.lightTurning},
+        {"title", QString::fromStdString(m.popups.popupLevelUp.txtTitle)},
+        {"name", QString::fromStdString(m.popups.popupLevelUp.txtNameLevelUp)},
+        {"icon", m.popups.popupLevelUp.level >= 1
+                     ? PictureUrl("Icon/Level/" + std::to_string(m.popups.popupLevelUp.level))
+                     : QString()}};
+    s["rateOpen"] = m.popups.popupRateOpen;
+    s["settingOpen"] = m.popups.popupSettingOpen;
+    s["rewardUndoOpen"] = m.popups.popupRewardUndoOpen;
     s["panelControll"] = m.panelControll;
     s["kingEffect"] = m.kingEffectActive;
     s["kingEffectCell"] = m.kingEffectCell;
     QVariantList flights;
-    for (const auto& f : m.flights) {
+    for (const auto& f : m.flights.All()) {
         flights.push_back(
             QVariantMap{{"id", f.id},
                         {"toComputer", f.toComputerPanel},
@@ -210,7 +210,7 @@ QVariantMap BuildSceneState(const GameAIManager& m) {
     s["boardImage"] = PictureUrl(m.boardImage);
     s["engineFailure"] = QString::fromStdString(m.engineFailure);
     s["gameOver"] = m.GameEnded();
-    s["moveCount"] = static_cast<int>(m.chessMoves.size());
+    s["moveCount"] = static_cast<int>(m.history.chessMoves.size());
     return s;
 }
 

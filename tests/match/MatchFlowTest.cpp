@@ -10,41 +10,42 @@ TEST_F(MatchFixture, AsWhiteThePlayerMovesFirstAndMovesAreRecorded) {
     StartAs(WHITE);
     EXPECT_TRUE(board.myTurn);
     EXPECT_EQ(engine.starts, std::vector<std::string>{""});
-    ASSERT_EQ(match->historyUndos.size(), 1u);
-    EXPECT_EQ(match->historyUndos[0].historyBoardUndo.fen, MatchRules::kStartFen);
-    EXPECT_EQ(match->historyMatch.historyBoards[0].fen, ChessBoard::NewGame()->ToString());
-    EXPECT_EQ(match->chessMoves, std::vector<std::string>{""});
+    ASSERT_EQ(match->history.historyUndos.size(), 1u);
+    EXPECT_EQ(match->history.historyUndos[0].historyBoardUndo.fen, MatchRules::kStartFen);
+    EXPECT_EQ(match->filing.historyMatch.historyBoards[0].fen, ChessBoard::NewGame()->ToString());
+    EXPECT_EQ(match->history.chessMoves, std::vector<std::string>{""});
     EXPECT_EQ(board.validMoves.size(), 20u);
 
     board.Play("e2-e4");
     ASSERT_EQ(engine.moves.size(), 1u);
     EXPECT_EQ(engine.moves[0], (std::array<int, 3>{12, 28, 0}));
     EXPECT_FALSE(board.myTurn);
-    EXPECT_EQ(match->chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
+    EXPECT_EQ(match->history.chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
     // The engine has not seen the move yet: the record keeps the FEN it last reported.
-    EXPECT_EQ(match->historyUndos[1].historyBoardUndo.fen, "engine-fen-0");
+    EXPECT_EQ(match->history.historyUndos[1].historyBoardUndo.fen, "engine-fen-0");
 
     match->DoAIMove("e7-e5", 0);
     EXPECT_TRUE(board.myTurn);
     EXPECT_EQ(engine.oldMove, "e7-e5");
-    EXPECT_EQ(match->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    EXPECT_EQ(match->history.chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
     EXPECT_TRUE(board.cells[36].has_value());
-    EXPECT_EQ(match->curentMoveIndex, 2);
-    EXPECT_EQ(match->historyMatch.myColor, 1);
+    EXPECT_EQ(match->history.curentMoveIndex, 2);
+    EXPECT_EQ(match->filing.historyMatch.myColor, 1);
 }
 
 TEST_F(MatchFixture, AsBlackTheComputerOpensAndCellsAreMirrored) {
     StartAs(BLACK);
     EXPECT_EQ(match->AIColor, WHITE);
-    EXPECT_EQ(match->historyMatch.myColor, 0);
+    EXPECT_EQ(match->filing.historyMatch.myColor, 0);
     // The evaluator's opening move is on the board, the engine starts after it.
     ASSERT_EQ(engine.starts.size(), 1u);
     EXPECT_EQ(engine.starts[0], match->curentBoard->ToString());
     EXPECT_TRUE(match->curentBoard->IsBlacksTurn());
-    EXPECT_EQ(match->historyUndos.size(), 2u);
-    EXPECT_EQ(match->historyUndos[0].historyBoardUndo.fen,
+    EXPECT_EQ(match->history.historyUndos.size(), 2u);
+    EXPECT_EQ(match->history.historyUndos[0].historyBoardUndo.fen,
               "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
-    EXPECT_EQ(match->chessMoves[1].rfind("<color=green>1 : ", 0), 0u) << match->chessMoves[1];
+    EXPECT_EQ(match->history.chessMoves[1].rfind("<color=green>1 : ", 0), 0u)
+        << match->history.chessMoves[1];
     EXPECT_EQ(board.slides, 1);
     EXPECT_TRUE(board.myTurn);
 
@@ -53,8 +54,8 @@ TEST_F(MatchFixture, AsBlackTheComputerOpensAndCellsAreMirrored) {
     board.Play("e7-e5");
     ASSERT_EQ(engine.moves.size(), 1u);
     EXPECT_EQ(engine.moves[0], (std::array<int, 3>{52, 36, 0}));
-    EXPECT_EQ(match->historyUndos[2].historyBoardUndo.curentMove.cellFrom, 11);
-    EXPECT_EQ(match->chessMoves[2].rfind("<color=yellow>2 : P-", 0), 0u);
+    EXPECT_EQ(match->history.historyUndos[2].historyBoardUndo.curentMove.cellFrom, 11);
+    EXPECT_EQ(match->history.chessMoves[2].rfind("<color=yellow>2 : P-", 0), 0u);
 }
 
 TEST_F(MatchFixture, ComputerOpeningIsDrawnFromAllTwentyMoves) {
@@ -67,7 +68,7 @@ TEST_F(MatchFixture, ComputerOpeningIsDrawnFromAllTwentyMoves) {
         m.Start();
         ++games;
         if (m.AIColor == WHITE) {
-            openings.insert(m.chessMoves[1]);
+            openings.insert(m.history.chessMoves[1]);
         } else {
             ++asWhite;
         }
@@ -89,7 +90,7 @@ TEST_F(MatchFixture, CastlingBothSidesBothColours) {
     match->DoAIMove("e8-c8", 0);
     EXPECT_TRUE(board.cells[58] && board.cells[58]->type == KING);
     EXPECT_TRUE(board.cells[59] && board.cells[59]->type == ROCK);
-    EXPECT_EQ(match->chessMoves.back(), "<color=green>2 : K-e8 = c8</color>");
+    EXPECT_EQ(match->history.chessMoves.back(), "<color=green>2 : K-e8 = c8</color>");
     EXPECT_TRUE(board.myTurn);
     EXPECT_EQ(board.validMoves, match->curentBoard->GetValidMoves());
 
@@ -104,7 +105,8 @@ TEST_F(MatchFixture, CastlingBothSidesBothColours) {
     EXPECT_TRUE(board.cells[58] && board.cells[58]->type == ROCK);
     EXPECT_EQ(board.opKing, 57);
     EXPECT_EQ(match->curentBoard->ToString().substr(63, 8), "R    RK ");
-    EXPECT_EQ(match->myMoveTimes, 90.0) << "the player's move clock restarts after castling too";
+    EXPECT_EQ(match->clock.myMoveTimes, 90.0)
+        << "the player's move clock restarts after castling too";
 }
 
 TEST_F(MatchFixture, EnPassantByEitherSideRemovesTheTakenPawn) {
@@ -148,7 +150,7 @@ TEST_F(MatchFixture, PromotionByThePanelAndByTheComputer) {
     EXPECT_TRUE(board.cells[7] && board.cells[7]->type == QUEEN);
     EXPECT_EQ(match->curentBoard->At(7, 7), TarnChess::BlackQueen);
     EXPECT_EQ(rec.count("sfx_upgrade_queen"), 1);
-    EXPECT_EQ(match->myMoveTimes, 90.0);
+    EXPECT_EQ(match->clock.myMoveTimes, 90.0);
 }
 
 TEST_F(MatchFixture, CheckIsMarkedAndRecorded) {
@@ -157,11 +159,11 @@ TEST_F(MatchFixture, CheckIsMarkedAndRecorded) {
     match->DoAIMove("f7-f6", 0);
     board.Play("d1-h5");
     EXPECT_EQ(board.status, StatusCheckMate::None);  // reset once the move is sent on
-    EXPECT_EQ(match->historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 60);
+    EXPECT_EQ(match->history.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 60);
     EXPECT_EQ(board.checkMarks, std::vector<int>{60});
     EXPECT_FALSE(match->GameEnded());
     match->DoAIMove("g7-g6", 0);
-    EXPECT_EQ(match->historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, -1);
+    EXPECT_EQ(match->history.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, -1);
 }
 
 struct EndCase {
@@ -194,11 +196,12 @@ TEST_P(EndTriggers, EndOnceWithItsDelay) {
     }
     EXPECT_EQ(rec.preloaded, std::vector<std::string>{"UI"});
     Frames(c.delay - 0.25);
-    EXPECT_FALSE(match->winPanel.open || match->drawPanel.open || match->losePanel.open);
+    EXPECT_FALSE(match->popups.winPanel.open || match->popups.drawPanel.open ||
+                 match->popups.losePanel.open);
     Frames(0.5);
-    const GameResultPanel& panel = c.result == WIN    ? match->winPanel
-                                   : c.result == DRAW ? match->drawPanel
-                                                      : match->losePanel;
+    const GameResultPanel& panel = c.result == WIN    ? match->popups.winPanel
+                                   : c.result == DRAW ? match->popups.drawPanel
+                                                      : match->popups.losePanel;
     EXPECT_TRUE(panel.open);
     EXPECT_EQ(rec.levelUps, c.result == WIN ? 1 : 0);
     const auto& hist = StaticData::userData->data.history.basic;
@@ -296,7 +299,7 @@ TEST_F(MatchFixture, ThreefoldRepetitionIsADraw) {
     EXPECT_EQ(match->currentGameResult, DRAW);
     EXPECT_FALSE(match->kingEffectActive);
     Frames(2.25);
-    EXPECT_TRUE(match->drawPanel.open);
+    EXPECT_TRUE(match->popups.drawPanel.open);
 }
 
 TEST_F(MatchFixture, FiftyMovesWithoutPawnMoveOrCaptureIsADraw) {
@@ -359,7 +362,7 @@ TEST_F(MatchFixture, UnusableEngineAnswersAreAskedAgainThenTheGameIsWon) {
     EXPECT_TRUE(match->GameEnded());
     EXPECT_EQ(match->engineFailure, GameAIManager::kEngineFailedNotice);
     Frames(2.25);
-    EXPECT_TRUE(match->winPanel.open);
+    EXPECT_TRUE(match->popups.winPanel.open);
 }
 
 // ---------------------------------------------------------------- clocks
@@ -379,10 +382,10 @@ TEST_F(MatchFixture, ClockExpiryPerMode) {
         EXPECT_EQ(match->GameEnded(), c.ends) << c.mode << " " << c.wait;
         if (c.ends) {
             Frames(2.5);
-            EXPECT_TRUE(match->losePanel.open) << c.mode;
+            EXPECT_TRUE(match->popups.losePanel.open) << c.mode;
         }
         if (c.mode == UNLIMITED) {
-            EXPECT_EQ(match->txtTime1, "unlimited");
+            EXPECT_EQ(match->clock.txtTime1, "unlimited");
         }
     }
 }
@@ -394,7 +397,7 @@ TEST_F(MatchFixture, ComputerTotalClockRunningOutIsAWinUnlessThePlayerHasOnlyAKi
     Frames(181.0, 0.5);
     ASSERT_TRUE(match->GameEnded());
     Frames(2.5);
-    EXPECT_TRUE(match->winPanel.open);
+    EXPECT_TRUE(match->popups.winPanel.open);
 
     StartAs(WHITE);
     GameAIManagerTestAccess::SetPosition(*match, board,
@@ -406,20 +409,20 @@ TEST_F(MatchFixture, ComputerTotalClockRunningOutIsAWinUnlessThePlayerHasOnlyAKi
     ASSERT_TRUE(match->GameEnded());
     EXPECT_EQ(match->currentGameResult, DRAW);
     Frames(2.5);
-    EXPECT_TRUE(match->drawPanel.open);
+    EXPECT_TRUE(match->popups.drawPanel.open);
 }
 
 TEST_F(MatchFixture, CountdownTicksOncePerSecondAndTheRingColours) {
     StartAs(WHITE);
     Frames(70.0, 0.1);
     EXPECT_EQ(rec.count("sfx_countdown"), 0);
-    EXPECT_EQ(match->timeProgressPlayer.color, (Rgb{241, 188, 17}));
-    EXPECT_FALSE(match->timeProgressCom.active);
+    EXPECT_EQ(match->clock.timeProgressPlayer.color, (Rgb{241, 188, 17}));
+    EXPECT_FALSE(match->clock.timeProgressCom.active);
     Frames(11.5, 0.1);  // 8.5 s left: ticks at 9 and 8
     EXPECT_EQ(rec.count("sfx_countdown"), 2);
-    EXPECT_EQ(match->timeProgressPlayer.color, (Rgb{241, 24, 17}));
-    EXPECT_NEAR(match->timeProgressPlayer.fill, 8.5 / 90.0, 0.01);
-    EXPECT_EQ(match->txtMoveTime1, "0:08");
+    EXPECT_EQ(match->clock.timeProgressPlayer.color, (Rgb{241, 24, 17}));
+    EXPECT_NEAR(match->clock.timeProgressPlayer.fill, 8.5 / 90.0, 0.01);
+    EXPECT_EQ(match->clock.txtMoveTime1, "0:08");
 }
 
 // ---------------------------------------------------------------- undo and forward
@@ -441,32 +444,33 @@ TEST_F(UndoFixture, AsWhiteUndoReturnsToTheStartThenIsRefused) {
     StartAs(WHITE);
     Exchange("e2-e4", "e7-e5");
     Press(&GameAIManager::Undo);
-    EXPECT_EQ(match->curentMoveIndex, 0);
+    EXPECT_EQ(match->history.curentMoveIndex, 0);
     EXPECT_EQ(match->curentBoard->ToString(), ChessBoard::NewGame()->ToString());
     EXPECT_EQ(engine.undoStarts, std::vector<std::string>{std::string(MatchRules::kStartFen)});
     EXPECT_EQ(engine.oldMove, "");
     EXPECT_TRUE(board.myTurn);
     EXPECT_EQ(board.validMoves.size(), 20u);
-    EXPECT_EQ(match->logMove.VisibleTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(match->history.logMove.VisibleTexts(), std::vector<std::string>{""});
     match->Undo();
-    EXPECT_EQ(match->popupNotice.content, "You cannot do undo yet!");
+    EXPECT_EQ(match->popups.popupNotice.content, "You cannot do undo yet!");
     match->CloseNotice();
-    EXPECT_EQ(match->curentMoveIndex, 0);
-    EXPECT_EQ(match->countUndo, 1);
+    EXPECT_EQ(match->history.curentMoveIndex, 0);
+    EXPECT_EQ(match->history.countUndo, 1);
 }
 
 TEST_F(UndoFixture, AsBlackUndoNeedsAnExchangeAndLandsOnTheOpening) {
     StartAs(BLACK);
     match->Undo();
-    EXPECT_EQ(match->popupNotice.content, "You cannot do undo yet!");
+    EXPECT_EQ(match->popups.popupNotice.content, "You cannot do undo yet!");
     match->CloseNotice();
     const auto opening = match->curentBoard;
     board.Play("e7-e5");
     match->DoAIMove(match->curentBoard->GetValidMoves().front().ToString(), 0);
     Press(&GameAIManager::Undo);
-    EXPECT_EQ(match->curentMoveIndex, 1);
+    EXPECT_EQ(match->history.curentMoveIndex, 1);
     EXPECT_EQ(match->curentBoard, opening);
-    EXPECT_EQ(match->logMove.VisibleTexts(), (std::vector<std::string>{match->chessMoves[1], ""}));
+    EXPECT_EQ(match->history.logMove.VisibleTexts(),
+              (std::vector<std::string>{match->history.chessMoves[1], ""}));
 }
 
 TEST_F(UndoFixture, UndoUndoForwardForwardRestoresEverything) {
@@ -475,33 +479,33 @@ TEST_F(UndoFixture, UndoUndoForwardForwardRestoresEverything) {
     Exchange("g1-f3", "b8-c6");
     Exchange("f3-e5", "c6-e5");  // each side takes once
     const auto board6 = match->curentBoard;
-    const auto log6 = match->logMove.VisibleTexts();
+    const auto log6 = match->history.logMove.VisibleTexts();
     EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
     EXPECT_EQ(match->infoPlayer2.capturePiece.txtKnight, "1");
 
     Press(&GameAIManager::Undo);
     Press(&GameAIManager::Undo);
-    EXPECT_EQ(match->curentMoveIndex, 2);
+    EXPECT_EQ(match->history.curentMoveIndex, 2);
     EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "0");
     Press(&GameAIManager::Forward);
     Press(&GameAIManager::Forward);
-    EXPECT_EQ(match->curentMoveIndex, 6);
+    EXPECT_EQ(match->history.curentMoveIndex, 6);
     EXPECT_EQ(match->curentBoard, board6);
-    EXPECT_EQ(match->logMove.VisibleTexts(), log6);
+    EXPECT_EQ(match->history.logMove.VisibleTexts(), log6);
     EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
     EXPECT_EQ(match->infoPlayer2.capturePiece.txtKnight, "1");
     const auto fenOf = [&](int i) {
-        return match->historyUndos[static_cast<std::size_t>(i)].historyBoardUndo.fen;
+        return match->history.historyUndos[static_cast<std::size_t>(i)].historyBoardUndo.fen;
     };
     EXPECT_EQ(engine.undoStarts,
               (std::vector<std::string>{fenOf(4), fenOf(2), fenOf(4), fenOf(6)}));
-    EXPECT_EQ(match->countUndo, 4);
-    EXPECT_EQ(match->curentNumberUndo, -4);  // the counter may go below 0
-    EXPECT_TRUE(match->imageAddUndo);
-    EXPECT_GT(match->myMoveTimes, 89.0) << "full again after the last action";
-    EXPECT_EQ(match->opponentMoveTimes, 90.0);
+    EXPECT_EQ(match->history.countUndo, 4);
+    EXPECT_EQ(match->history.curentNumberUndo, -4);  // the counter may go below 0
+    EXPECT_TRUE(match->history.imageAddUndo);
+    EXPECT_GT(match->clock.myMoveTimes, 89.0) << "full again after the last action";
+    EXPECT_EQ(match->clock.opponentMoveTimes, 90.0);
     match->Forward();
-    EXPECT_EQ(match->popupNotice.content, "You cannot do forward yet!");
+    EXPECT_EQ(match->popups.popupNotice.content, "You cannot do forward yet!");
 }
 
 TEST_F(UndoFixture, NewMoveAfterUndoForgetsTheUndonePair) {
@@ -510,11 +514,11 @@ TEST_F(UndoFixture, NewMoveAfterUndoForgetsTheUndonePair) {
     Exchange("d2-d4", "d7-d5");
     Press(&GameAIManager::Undo);
     Exchange("g1-f3", "g8-f6");
-    EXPECT_EQ(match->historyUndos.size(), 5u);
-    EXPECT_EQ(match->historyMatch.historyBoards.size(), 5u);
-    EXPECT_EQ(match->chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
+    EXPECT_EQ(match->history.historyUndos.size(), 5u);
+    EXPECT_EQ(match->filing.historyMatch.historyBoards.size(), 5u);
+    EXPECT_EQ(match->history.chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
     match->Forward();
-    EXPECT_EQ(match->popupNotice.content, "You cannot do forward yet!");
+    EXPECT_EQ(match->popups.popupNotice.content, "You cannot do forward yet!");
 }
 
 TEST_F(UndoFixture, UndoDuringTheComputersTurnIsRefused) {
@@ -522,10 +526,10 @@ TEST_F(UndoFixture, UndoDuringTheComputersTurnIsRefused) {
     Exchange("e2-e4", "e7-e5");
     board.Play("d2-d4");
     match->Undo();
-    EXPECT_EQ(match->popupNotice.content, "Wait for your turn!");
+    EXPECT_EQ(match->popups.popupNotice.content, "Wait for your turn!");
     match->CloseNotice();
     Frames(0.5);
-    EXPECT_EQ(match->curentMoveIndex, 3);
+    EXPECT_EQ(match->history.curentMoveIndex, 3);
     EXPECT_TRUE(engine.undoStarts.empty());
 }
 
@@ -534,12 +538,12 @@ TEST_F(UndoFixture, EveryFifthMoveGrantsAnUndo) {
     const char* mine[] = {"a2-a3", "b2-b3", "c2-c3", "d2-d3", "e2-e3"};
     const char* theirs[] = {"a7-a6", "b7-b6", "c7-c6", "d7-d6", "e7-e6"};
     for (int i = 0; i < 4; ++i) Exchange(mine[i], theirs[i]);
-    EXPECT_EQ(match->curentNumberUndo, 0);
-    EXPECT_EQ(match->txtCountUndo, "");
+    EXPECT_EQ(match->history.curentNumberUndo, 0);
+    EXPECT_EQ(match->history.txtCountUndo, "");
     Exchange(mine[4], theirs[4]);
-    EXPECT_EQ(match->curentNumberUndo, 1);
-    EXPECT_EQ(match->txtCountUndo, "1");
-    EXPECT_FALSE(match->imageAddUndo);
+    EXPECT_EQ(match->history.curentNumberUndo, 1);
+    EXPECT_EQ(match->history.txtCountUndo, "1");
+    EXPECT_FALSE(match->history.imageAddUndo);
 }
 
 TEST_F(MatchFixture, AMoveTheRulesBoardRefusesPutsTheBoardBackInStep) {
@@ -562,12 +566,12 @@ TEST_F(MatchFixture, CapturedPieceFliesThenTheListOpensForItsFullTime) {
     match->DoAIMove("d7-d5", 0);
     board.Play("e4-d5");
     EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "1");
-    ASSERT_EQ(match->flights.size(), 1u);
-    EXPECT_FALSE(match->flights[0].toComputerPanel);
+    ASSERT_EQ(match->flights.All().size(), 1u);
+    EXPECT_FALSE(match->flights.All()[0].toComputerPanel);
     Frames(1.25);
-    EXPECT_EQ(match->flights.size(), 1u);
+    EXPECT_EQ(match->flights.All().size(), 1u);
     Frames(0.25);
-    EXPECT_TRUE(match->flights.empty()) << "the copy is gone after 1.5 s";
+    EXPECT_TRUE(match->flights.All().empty()) << "the copy is gone after 1.5 s";
 
     match->OnClickBtnChessmanEaten(false);
     EXPECT_TRUE(match->infoPlayer1.objChessmanEatenOpen);

@@ -35,12 +35,12 @@ TEST_F(ResultFixture, RatingChangesAndPanelTexts) {
         StaticData::indexStreng = c.comp;
         Finish(c.result);
         EXPECT_EQ(Player().elo, c.eloAfter) << c.name;
-        const GameResultPanel& panel = c.result == WIN    ? match->winPanel
-                                       : c.result == DRAW ? match->drawPanel
-                                                          : match->losePanel;
+        const GameResultPanel& panel = c.result == WIN    ? match->popups.winPanel
+                                       : c.result == DRAW ? match->popups.drawPanel
+                                                          : match->popups.losePanel;
         EXPECT_TRUE(panel.open) << c.name;
         EXPECT_EQ(panel.txtELO, c.txtElo) << c.name;
-        EXPECT_EQ(match->historyMatch.elo, c.eloAfter - c.elo) << c.name;
+        EXPECT_EQ(match->filing.historyMatch.elo, c.eloAfter - c.elo) << c.name;
         EXPECT_FALSE(match->panelControll);
     }
 }
@@ -55,8 +55,8 @@ TEST_F(ResultFixture, GoldForAWinByLevelAndCounters) {
         const int gold = Player().gold - goldBefore;
         EXPECT_GE(gold, 25 + 20 * level);
         EXPECT_LE(gold, 49 + 20 * level);
-        EXPECT_EQ(match->winPanel.txtGold, "+" + std::to_string(gold));
-        EXPECT_EQ(match->historyMatch.gold, gold);
+        EXPECT_EQ(match->popups.winPanel.txtGold, "+" + std::to_string(gold));
+        EXPECT_EQ(match->filing.historyMatch.gold, gold);
         const auto& s = Player().statistic;
         EXPECT_EQ(s.match_id, before.match_id + 1);
         EXPECT_EQ(s.winRandom, before.winRandom + 1);
@@ -91,15 +91,15 @@ TEST_F(ResultFixture, LevelPopupOnCrossingAThreshold) {
         Player().elo = c.elo;
         StaticData::indexStreng = c.comp;
         Finish(c.result);
-        EXPECT_EQ(match->popupLevelUp.open, c.open) << c.elo;
+        EXPECT_EQ(match->popups.popupLevelUp.open, c.open) << c.elo;
         if (!c.open) continue;
-        EXPECT_EQ(match->popupLevelUp.txtTitle, c.title);
-        EXPECT_EQ(match->popupLevelUp.txtNameLevelUp, c.name);
+        EXPECT_EQ(match->popups.popupLevelUp.txtTitle, c.title);
+        EXPECT_EQ(match->popups.popupLevelUp.txtNameLevelUp, c.name);
         EXPECT_EQ(rec.count(c.sound), 1);
-        EXPECT_TRUE(match->popupLevelUp.lightTurning);
+        EXPECT_TRUE(match->popups.popupLevelUp.lightTurning);
         match->BackDevice();  // the device key presses its OK
-        EXPECT_FALSE(match->popupLevelUp.open);
-        EXPECT_FALSE(match->popupLevelUp.lightTurning);
+        EXPECT_FALSE(match->popups.popupLevelUp.open);
+        EXPECT_FALSE(match->popups.popupLevelUp.lightTurning);
     }
 }
 
@@ -108,36 +108,36 @@ TEST_F(ResultFixture, DoublingTheRewardAfterAVideo) {
     rec.rewardedReady = true;
     Player().elo = 1200;
     Finish(WIN);
-    const int gold = match->winPanel.rewardGold;
+    const int gold = match->popups.winPanel.rewardGold;
     const int goldAfterWin = Player().gold;
     match->OnClickX2Reward();
-    EXPECT_EQ(match->winPanel.txtGold, "+" + std::to_string(2 * gold));
-    EXPECT_EQ(match->winPanel.txtELO, "+24");
+    EXPECT_EQ(match->popups.winPanel.txtGold, "+" + std::to_string(2 * gold));
+    EXPECT_EQ(match->popups.winPanel.txtELO, "+24");
     EXPECT_EQ(Player().gold, goldAfterWin + gold);
     EXPECT_EQ(Player().elo, 1224);
-    EXPECT_FALSE(match->winPanel.btVideoAdsVisible);
-    EXPECT_TRUE(match->winPanel.mainMenuCentred);
+    EXPECT_FALSE(match->popups.winPanel.btVideoAdsVisible);
+    EXPECT_TRUE(match->popups.winPanel.mainMenuCentred);
     EXPECT_TRUE(match->isShowAds);
-    EXPECT_EQ(match->historyMatch.gold, gold) << "the history keeps the single amount";
+    EXPECT_EQ(match->filing.historyMatch.gold, gold) << "the history keeps the single amount";
 
     // Without a video: a notice, nothing else.
     StartAs(WHITE);
     Finish(WIN);
     const int goldNow = Player().gold;
     match->OnClickX2Reward();
-    EXPECT_EQ(match->popupNotice.title, "Notification");
-    EXPECT_EQ(match->popupNotice.content, "No ads available!");
+    EXPECT_EQ(match->popups.popupNotice.title, "Notification");
+    EXPECT_EQ(match->popups.popupNotice.content, "No ads available!");
     EXPECT_EQ(Player().gold, goldNow);
-    EXPECT_TRUE(match->winPanel.disableX2Button);
+    EXPECT_TRUE(match->popups.winPanel.disableX2Button);
     Frames(1.5);
-    EXPECT_FALSE(match->winPanel.disableX2Button);
+    EXPECT_FALSE(match->popups.winPanel.disableX2Button);
 
     // A loss has nothing to double.
     StartAs(WHITE);
     rec.rewardedReady = true;
     Finish(LOSE);
     const int eloAfterLoss = Player().elo;
-    EXPECT_FALSE(match->losePanel.btVideoAdsVisible);
+    EXPECT_FALSE(match->popups.losePanel.btVideoAdsVisible);
     match->OnClickX2Reward();
     EXPECT_EQ(Player().elo, eloAfterLoss);
 }
@@ -147,9 +147,9 @@ TEST_F(ResultFixture, RatePromptOpensTwoSecondsAfterTheThirdWinOnly) {
     StartAs(WHITE);
     Finish(WIN);
     Frames(1.75);
-    EXPECT_FALSE(match->popupRateOpen);
+    EXPECT_FALSE(match->popups.popupRateOpen);
     Frames(0.5);
-    EXPECT_TRUE(match->popupRateOpen);
+    EXPECT_TRUE(match->popups.popupRateOpen);
     EXPECT_EQ(Player().countShowRateUs, 1);
     EXPECT_EQ(StaticData::isAutoShowRate, 1);
     // While it is open the menu and replay buttons do nothing else.
@@ -157,13 +157,13 @@ TEST_F(ResultFixture, RatePromptOpensTwoSecondsAfterTheThirdWinOnly) {
     match->OnClickRetry();
     EXPECT_TRUE(std::find(rec.clicks.begin(), rec.clicks.end(), "RePlayBtn") == rec.clicks.end());
     match->HidePopupRate();
-    EXPECT_FALSE(match->popupRateOpen);
+    EXPECT_FALSE(match->popups.popupRateOpen);
 
     Player().statistic.winRandom = 2;
     StartAs(WHITE);
     Finish(WIN);
     Frames(2.5);
-    EXPECT_FALSE(match->popupRateOpen) << "never a second time";
+    EXPECT_FALSE(match->popups.popupRateOpen) << "never a second time";
 }
 
 TEST_F(ResultFixture, SurrenderIsALossAtOnceAndFilesThePlayedLine) {
@@ -176,12 +176,12 @@ TEST_F(ResultFixture, SurrenderIsALossAtOnceAndFilesThePlayedLine) {
     match->CloseNotice();
     Frames(0.25);
     match->BackDevice();
-    EXPECT_EQ(match->popupConfirm.title, "Surrender");
-    EXPECT_EQ(match->popupConfirm.content, "Do you want surrender?");
+    EXPECT_EQ(match->popups.popupConfirm.title, "Surrender");
+    EXPECT_EQ(match->popups.popupConfirm.content, "Do you want surrender?");
     match->ConfirmOk();
     EXPECT_EQ(rec.count("sfx_giveup"), 1);
     Frames(0.25);
-    EXPECT_TRUE(match->losePanel.open);
+    EXPECT_TRUE(match->popups.losePanel.open);
     const auto& filed = Player().history.basic.at(0);
     EXPECT_EQ(filed.historyBoards.size(), 3u) << "undone positions are not filed";
     EXPECT_EQ(filed.historyChessBoard.size(), 3u);
@@ -199,7 +199,7 @@ TEST_F(ResultFixture, SurrenderIsALossAtOnceAndFilesThePlayedLine) {
 TEST_F(ResultFixture, HistoryKeepsTheFifteenNewestPerMode) {
     for (int i = 0; i < 16; ++i) {
         StartAs(WHITE);
-        match->historyMatch.strNamePlayer = "game " + std::to_string(i);
+        match->filing.historyMatch.strNamePlayer = "game " + std::to_string(i);
         Finish(DRAW);
     }
     const auto& basic = Player().history.basic;
@@ -236,14 +236,14 @@ TEST_F(ResultFixture, PauseFilesAProvisionalLossAndReturnWithdrawsIt) {
 TEST_F(ResultFixture, BackKeyClosesPopupsInOrder) {
     StartAs(WHITE);
     match->OnClickSetting();
-    EXPECT_TRUE(match->popupSettingOpen);
+    EXPECT_TRUE(match->popups.popupSettingOpen);
     match->BackDevice();
-    EXPECT_FALSE(match->popupSettingOpen);
+    EXPECT_FALSE(match->popups.popupSettingOpen);
     match->Undo();  // notice "You cannot do undo yet!"
-    ASSERT_TRUE(match->popupNotice.open);
+    ASSERT_TRUE(match->popups.popupNotice.open);
     match->BackDevice();
-    EXPECT_FALSE(match->popupNotice.open);
-    EXPECT_FALSE(match->popupConfirm.open);
+    EXPECT_FALSE(match->popups.popupNotice.open);
+    EXPECT_FALSE(match->popups.popupConfirm.open);
     Finish(LOSE);
     match->BackDevice();  // on a result panel: back to the menu
     EXPECT_EQ(StaticData::statusUI, StatusUI::MainUI);
@@ -279,29 +279,41 @@ TEST_F(ResultFixture, StartAfterAFinishedGameBeginsAFreshOne) {
     match->BtnStartClick();  // the loss is not filed yet: no restart
     EXPECT_TRUE(match->GameEnded());
     Frames(0.25);
-    ASSERT_TRUE(match->losePanel.open);
+    ASSERT_TRUE(match->popups.losePanel.open);
     const int eloAfter = Player().elo;
     const int gamesCounted = Player().statistic.basic_level1;
 
     match->BtnStartClick();
     EXPECT_FALSE(match->GameEnded());
-    EXPECT_FALSE(match->losePanel.open);
+    EXPECT_FALSE(match->popups.losePanel.open);
     EXPECT_TRUE(match->panelControll);
     EXPECT_EQ(board.GetGameState(), BoardGameState::PLAYING);
     EXPECT_EQ(engine.starts.size(), 2u);
     EXPECT_EQ(match->infoPlayer1.txtElo, "Elo " + std::to_string(eloAfter));
     EXPECT_EQ(match->infoPlayer1.capturePiece.txtPawn, "0");
     EXPECT_EQ(Player().statistic.basic_level1, gamesCounted + 1);
-    EXPECT_EQ(match->countUndo, 0);
-    EXPECT_DOUBLE_EQ(match->myTimes, match->gameTimes);
+    EXPECT_EQ(match->history.countUndo, 0);
+    EXPECT_DOUBLE_EQ(match->clock.myTimes, match->clock.gameTimes);
     // Only the new game's records: its start position, plus the computer's opening as Black.
     const std::size_t expected = match->AIColor == BLACK ? 1u : 2u;
-    EXPECT_EQ(match->historyUndos.size(), expected);
-    EXPECT_EQ(match->chessMoves.size(), expected);
-    EXPECT_EQ(match->historyMatch.historyBoards.size(), expected);
-    EXPECT_EQ(match->curentMoveIndex, static_cast<int>(expected) - 1);
+    EXPECT_EQ(match->history.historyUndos.size(), expected);
+    EXPECT_EQ(match->history.chessMoves.size(), expected);
+    EXPECT_EQ(match->filing.historyMatch.historyBoards.size(), expected);
+    EXPECT_EQ(match->history.curentMoveIndex, static_cast<int>(expected) - 1);
     Frames(5.0);
     EXPECT_FALSE(match->GameEnded());
     EXPECT_EQ(Player().history.basic.size(), 1u);
     EXPECT_EQ(Player().history.basic[0].historyBoards.size(), 4u) << "the old game as filed";
+}
+
+TEST_F(ResultFixture, WithoutAPlayerRecordTheGameIsPlayedButNothingIsCreatedOrSaved) {
+    StaticData::userData.reset();
+    match = std::make_unique<GameAIManager>(board, engine, RecordingServices(rec), 1);
+    match->Start();
+    match->OnClickQuitScene();
+    match->ConfirmOk();
+    Frames(1.0);
+    EXPECT_TRUE(match->popups.losePanel.open);
+    EXPECT_FALSE(StaticData::userData.has_value());
+    EXPECT_EQ(rec.saves, 0);
 }

@@ -18,11 +18,8 @@ public:
     // Replaces the game with `position` (the player to move when it is the player's colour).
     static void SetPosition(GameAIManager& m, IMatchBoard& board,
                             const TarnChess::BoardPtr& position) {
-        m.historyUndos.clear();
-        m.chessMoves.clear();
-        m.historyMatch.historyBoards.clear();
-        m.curentMoveIndex = -1;
-        m.logMove.Clear();
+        m.history.Clear();
+        m.filing.historyMatch.historyBoards.clear();
         m.curentBoard = position;
         board.InitStartPiece(m.AIColor == WHITE, 0, 0, position.get(), true);
         const bool playerToMove = position->IsBlacksTurn() == (m.AIColor == WHITE);
@@ -33,7 +30,7 @@ public:
         m.AddHistoryAfterMove(position, -1, -1, start, "set-up-fen", "");
     }
     static void SetHalfMoveClock(GameAIManager& m, int clock) {
-        m.historyUndos.back().halfMoveClock = clock;
+        m.history.historyUndos.back().halfMoveClock = clock;
     }
 };
 

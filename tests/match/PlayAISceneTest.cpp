@@ -129,9 +129,9 @@ TEST_F(SceneFixture, IllegalAndUnreadableEngineAnswersAreAskedAgain) {
     Build(true);
     ASSERT_NE(board, nullptr);
     Tap(12, 28);
-    ASSERT_EQ(manager->chessMoves.size(), 2u);
-    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
-    EXPECT_EQ(manager->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    ASSERT_EQ(manager->history.chessMoves.size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
+    EXPECT_EQ(manager->history.chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
     EXPECT_EQ(script.Count("go "), 3);
     PieceType type;
     PieceColor color;
@@ -148,7 +148,7 @@ TEST_F(SceneFixture, AnEngineThatKeepsFailingLosesTheGame) {
     ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
     EXPECT_EQ(manager->engineFailure, GameAIManager::kEngineFailedNotice);
     EXPECT_EQ(script.Count("go "), GameAIManager::kMaxEngineFailures);
-    ASSERT_TRUE(PumpUntil([&] { return manager->winPanel.open; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
     EXPECT_EQ(view->state().value("result").toString(), "win");
 }
 
@@ -165,14 +165,14 @@ TEST_F(SceneFixture, TapsAndDragsOnTheRealBoard) {
     board->OnPointerDown(from.x, from.y);
     board->OnPointerDrag((from.x + to.x) / 2, (from.y + to.y) / 2);
     board->OnPointerUp(to.x, to.y);
-    ASSERT_EQ(manager->chessMoves.size(), 4u);
-    EXPECT_EQ(manager->chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
-    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 5; }));
+    ASSERT_EQ(manager->history.chessMoves.size(), 4u);
+    EXPECT_EQ(manager->history.chessMoves[3], "<color=yellow>3 : N-g1 = f3</color>");
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 5; }));
     // Bishop out, then castle by two taps on the king.
     Tap(5, 26);
-    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 7; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 7; }));
     Tap(4, 6);
-    EXPECT_EQ(manager->chessMoves.back(), "<color=yellow>7 : K-e1 = g1</color>");
+    EXPECT_EQ(manager->history.chessMoves.back(), "<color=yellow>7 : K-e1 = g1</color>");
     PieceType type;
     PieceColor color;
     ASSERT_TRUE(board->PieceAt(5, type, color));
@@ -210,7 +210,7 @@ TEST(SceneBoard, PromotionThroughThePanelAndTheCheckMarker) {
     EXPECT_EQ(rec.count("sfx_upgrade_queen"), 1);
     // The new queen checks the king on d8: the marker is on its cell and in the record.
     EXPECT_TRUE(board.arrCells[59].checkMate);
-    EXPECT_EQ(match.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 59);
+    EXPECT_EQ(match.history.historyUndos.back().historyBoardUndo.curentMove.cellCheckKing, 59);
     StaticData::ResetToDefaults();
 }
 
@@ -233,7 +233,7 @@ TEST_F(SceneFixture, MenuAndReplayAfterAGame) {
         ASSERT_NE(first, nullptr);
         view->press("quit");
         view->press("confirmOk");
-        ASSERT_TRUE(PumpUntil([&] { return first->losePanel.open; }));
+        ASSERT_TRUE(PumpUntil([&] { return first->popups.losePanel.open; }));
         const int built = gamesBuilt;
         view->press(button);
         ASSERT_TRUE(PumpUntil([&] {
@@ -250,7 +250,7 @@ TEST_F(SceneFixture, AnEngineThatCannotStartEndsTheGame) {
     Tap(12, 28);
     ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
     EXPECT_EQ(manager->engineFailure, GameAINewComputer::kEngineFailedMessage);
-    ASSERT_TRUE(PumpUntil([&] { return manager->winPanel.open; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
     EXPECT_EQ(view->state().value("engineFailure").toString(),
               QString(GameAINewComputer::kEngineFailedMessage));
 }
@@ -273,21 +273,21 @@ TEST_F(SceneFixture, StartAgainAfterAGamePlaysAFreshGame) {
     board = ChessManager::instance;
     ASSERT_NE(manager, nullptr);
     Tap(12, 28);
-    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
     view->press("quit");
     view->press("confirmOk");
-    ASSERT_TRUE(PumpUntil([&] { return manager->losePanel.open; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->popups.losePanel.open; }));
 
     view->press("start");
     EXPECT_FALSE(manager->GameEnded());
     EXPECT_EQ(view->state().value("result").toString(), "");
     ASSERT_EQ(manager->AIColor, BLACK);
-    EXPECT_EQ(manager->chessMoves.size(), 1u);
+    EXPECT_EQ(manager->history.chessMoves.size(), 1u);
     EXPECT_TRUE(board->IsMyTurn());
     Tap(12, 28);
-    ASSERT_TRUE(PumpUntil([&] { return manager->chessMoves.size() == 3; }));
-    EXPECT_EQ(manager->chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
-    EXPECT_EQ(manager->chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
+    EXPECT_EQ(manager->history.chessMoves[1], "<color=yellow>1 : P-e2 = e4</color>");
+    EXPECT_EQ(manager->history.chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
     EXPECT_TRUE(board->IsMyTurn());
     EXPECT_FALSE(manager->GameEnded());
 }
