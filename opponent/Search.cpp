@@ -216,11 +216,18 @@ void Searcher::updateCorrection(const Position& pos, int diff, int depth) {
     c = int16_t(c + bonus - c * std::abs(bonus) / CORRECTION_LIMIT);
 }
 
-int64_t Searcher::elapsedMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+int64_t Searcher::elapsedUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start_)
                .count() -
-           startOffsetMs_.load();
+           startOffsetMs_.load() * 1000;
+}
+
+void Searcher::prepare(bool ponder) {
+    start_ = std::chrono::steady_clock::now();
+    startOffsetMs_.store(0);
+    pondering.store(ponder);
+    prepared_ = true;
 }
 
 void Searcher::ponderHit() {
@@ -232,7 +239,7 @@ void Searcher::ponderHit() {
 }
 
 void Searcher::checkTime() {
-    if (nodeLimit_ && nodes_ >= nodeLimit_) aborted_ = true;
+    if (handicapNodes_ && nodes_ >= handicapNodes_) aborted_ = true;
     if (pondering.load()) return;
     if (useTime_ && elapsedMs() >= hardMs_) aborted_ = true;
     if (handicap_.active && handicap_.wallCapMs && elapsedMs() >= handicap_.wallCapMs)
@@ -240,6 +247,7 @@ void Searcher::checkTime() {
 }
 
 bool Searcher::timeUp() {
+    if (nodeLimit_ && nodes_ >= nodeLimit_) aborted_ = true;
     if ((nodes_ & 1023) == 0) checkTime();
     return stopped();
 }
@@ -350,6 +358,7 @@ void Searcher::makeMove(Position& pos, Move m, int ply) {
 // ---------------------------------------------------------------- quiescence
 
 int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
+    if (aborted_) return 0;  // past a limit: visits nothing more, so node counts stay exact
     ++nodes_;
     if (timeUp()) return 0;
     pvLen_[ply] = ply;
@@ -441,6 +450,7 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     bool pvNode = beta - alpha > 1;
     bool root = ply == 0;
     if (depth <= 0) return qsearch(pos, alpha, beta, ply);
+    if (aborted_) return 0;
     ++nodes_;
     pvLen_[ply] = ply;
     if (ply > selDepth_) selDepth_ = ply;
@@ -801,8 +811,9 @@ std::string Searcher::scoreText(int score) const {
     return "cp " + std::to_string(score);
 }
 
-void Searcher::report(int depth, int64_t elapsed) {
+void Searcher::report(int depth) {
     if (silent_ || !out_) return;
+    int64_t us = std::max<int64_t>(1, elapsedUs());
     int lines = std::min<int>(multiPV_, int(rootMoves_.size()));
     for (int i = 0; i < lines; ++i) {
         const RootMove& rm = rootMoves_[i];
@@ -811,8 +822,8 @@ void Searcher::report(int depth, int64_t elapsed) {
         std::ostringstream line;
         line << "info depth " << depth << " seldepth " << selDepth_ << " multipv " << (i + 1)
              << " score " << scoreText(s) << " nodes " << nodes_ << " nps "
-             << (elapsed > 0 ? nodes_ * 1000 / uint64_t(elapsed) : nodes_) << " hashfull "
-             << tt_.hashfull() << " time " << elapsed << " pv";
+             << nodes_ * 1000000 / uint64_t(us) << " hashfull " << tt_.hashfull() << " time "
+             << us / 1000 << " pv";
         for (Move m : rm.pv) line << ' ' << moveToUci(m);
         out_(line.str());
     }
@@ -842,9 +853,10 @@ TimeBudget allotTime(int64_t timeMs, int64_t incMs, int movesToGo, int overheadM
 }
 
 SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) {
-    start_ = std::chrono::steady_clock::now();
-    startOffsetMs_.store(0);
+    if (!prepared_) prepare(limits.ponder);
+    prepared_ = false;
     aborted_ = false;
+    stopHonoured_ = false;
     Position pos = rootPos;
     accs_.reset(pos);
     nodes_ = 0;
@@ -891,13 +903,12 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
         hardMs_ = budget.hardMs;
     }
     nodeLimit_ = limits.nodes;
+    handicapNodes_ = 0;
     int maxDepth = limits.depth > 0 ? std::min(limits.depth, MAX_PLY - 8) : MAX_PLY - 8;
     if (handicap_.active) {
         maxDepth = std::min(maxDepth, std::max(1, handicap_.maxDepth));
-        if (handicap_.nodeBudget && (!nodeLimit_ || handicap_.nodeBudget < nodeLimit_))
-            nodeLimit_ = handicap_.nodeBudget;
+        handicapNodes_ = handicap_.nodeBudget;
     }
-    pondering.store(limits.ponder);
 
     int multi = std::min<int>(std::max(1, multiPV_), int(rootMoves_.size()));
     Move lastBest = MOVE_NONE;
@@ -951,10 +962,15 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
                 rootMoves_.begin(), rootMoves_.end(),
                 [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
         }
-        if (aborted && depth > 1) break;
+        if (aborted && depth > 1) {
+            // Cut short by a limit or stop: say how far it got.
+            report(result.depth);
+            break;
+        }
         result.depth = depth;
+        stopHonoured_ = true;
         int64_t elapsed = elapsedMs();
-        report(depth, elapsed);
+        report(depth);
 
         int score = rootMoves_[0].score;
         if (limits.mate > 0 && score >= VALUE_MATE - 2 * limits.mate) break;

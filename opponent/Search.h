@@ -113,8 +113,13 @@ public:
     void setNetwork(const Nnue::Network* net) { accs_.setNetwork(net); }
     const Nnue::Network* network() const { return accs_.network(); }
 
-    // Runs to completion on the calling thread; `stop` ends it early.
+    // Runs to completion on the calling thread; `stop` ends it early, though never before the
+    // first iteration is complete, so even a search stopped at once answers a searched move.
     SearchResult run(const Position& root, const SearchLimits& limits);
+    // Starts the clock and sets the ponder flag for the next `run`, on the thread that handles
+    // "ponderhit" and before the search thread starts, so a ponderhit sent straight after the
+    // search began is never overwritten. Without it, `run` does the same itself.
+    void prepare(bool ponder);
 
     std::atomic<bool> stop{false};
     // Set by ponderhit: the search may now stop on its own time.
@@ -123,7 +128,9 @@ public:
 
     uint64_t nodes() const { return nodes_; }
     // Whether the last search ended on its own limits (or was stopped).
-    bool stopped() const { return aborted_ || stop.load(std::memory_order_relaxed); }
+    bool stopped() const {
+        return aborted_ || (stopHonoured_ && stop.load(std::memory_order_relaxed));
+    }
 
 private:
     // History of a quiet move given the move one or two plies before it.
@@ -158,9 +165,10 @@ private:
     void makeMove(Position& pos, Move m, int ply);
     ContHist* contFor(int piece, Move m) { return &cont_[piece * 64 + moveTo(m)]; }
     bool overlooked(const Position& pos, Move m, int ply) const;
-    void report(int depth, int64_t elapsed);
+    void report(int depth);
     std::string scoreText(int score) const;
-    int64_t elapsedMs() const;
+    int64_t elapsedMs() const { return elapsedUs() / 1000; }
+    int64_t elapsedUs() const;
 
     TranspositionTable tt_;
     Output out_;
@@ -176,7 +184,10 @@ private:
     int rootDepth_ = 0;
     int selDepth_ = 0;
     uint64_t nodes_ = 0;
-    uint64_t nodeLimit_ = 0;
+    uint64_t nodeLimit_ = 0;     // "go nodes": checked at every node
+    uint64_t handicapNodes_ = 0;  // a level's budget: checked every 1024 nodes, as calibrated
+    bool stopHonoured_ = false;  // false until the first iteration is complete
+    bool prepared_ = false;
     int64_t softMs_ = 0, hardMs_ = 0;
     bool useTime_ = false;
     bool aborted_ = false;  // hit its time or node limit

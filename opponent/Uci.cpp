@@ -54,6 +54,18 @@ bool parseInt(const std::string& text, int64_t& value) {
     return true;
 }
 
+// A clock above this (for the side to move) is a real one, not the game's token 1 ms.
+constexpr int64_t REAL_CLOCK_MS = 50;
+
+bool isGoKeyword(const std::string& w) {
+    static const char* KEYWORDS[] = {"wtime", "btime",    "winc",     "binc",   "movestogo",
+                                     "depth", "nodes",    "mate",     "movetime", "infinite",
+                                     "ponder", "perft",   "searchmoves"};
+    for (const char* k : KEYWORDS)
+        if (w == k) return true;
+    return false;
+}
+
 uint64_t freshSeed(int counter) {
     uint64_t t = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::random_device rd;
@@ -111,9 +123,8 @@ void UciEngine::shutdown() {
 }
 
 void UciEngine::finishInput() {
-    // Input ended: a search with its own limits may finish, an endless one is stopped.
-    if (endless_.load()) stopSearch();
-    joinWorker();
+    // Input ended: nobody is left to send stop, whatever the search was.
+    stopSearch();
 }
 
 void UciEngine::waitForSearch() {
@@ -329,6 +340,8 @@ void UciEngine::setEvalFile(const std::string& path) {
 
 void UciEngine::cmdPosition(const std::string& args) {
     std::vector<std::string> words = split(args);
+    // Until a position is accepted, go answers no move rather than one for an older position.
+    positionRefused_ = true;
     if (words.empty()) {
         send("info string position needs startpos or fen");
         return;
@@ -368,9 +381,15 @@ void UciEngine::cmdPosition(const std::string& args) {
         }
     }
     pos_ = next;
+    positionRefused_ = false;
 }
 
 void UciEngine::cmdGo(const std::string& args) {
+    if (positionRefused_) {
+        send("info string no position to search: the last position command was refused");
+        send("bestmove 0000");
+        return;
+    }
     std::vector<std::string> words = split(args);
     SearchLimits limits;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -412,29 +431,34 @@ void UciEngine::cmdGo(const std::string& args) {
             if (number(v)) cmdPerft(int(std::clamp<int64_t>(v, 1, 15)), true);
             return;
         } else if (w == "searchmoves") {
-            while (i + 1 < words.size()) {
+            // Moves run to the next keyword; one that is not legal here is skipped.
+            while (i + 1 < words.size() && !isGoKeyword(lower(words[i + 1]))) {
                 Move m = pos_.parseUci(lower(words[i + 1]));
-                if (m == MOVE_NONE) break;
-                limits.searchMoves.push_back(m);
+                if (m == MOVE_NONE)
+                    send("info string searchmoves: " + words[i + 1] +
+                         " is not a legal move here, skipped");
+                else
+                    limits.searchMoves.push_back(m);
                 ++i;
             }
         } else {
             send("info string unknown go parameter " + words[i]);
         }
     }
-    if (limits.mate && !limits.depth) limits.depth = 2 * limits.mate + 1;
-
     Handicap handicap;
     if (limitStrength_) {
         handicap = handicapForElo(elo_, gameSeed_);
-        // The clock does not govern weakened play; the strength budget does.
-        if (handicap.active && !limits.movetime) limits.wtime = limits.btime = -1;
+        // The level's own budget governs weakened play. The game says it has 1 ms; a real clock
+        // is honoured too, and the smaller of the two budgets wins.
+        int64_t mine = pos_.sideToMove() == WHITE ? limits.wtime : limits.btime;
+        if (handicap.active && !limits.movetime && mine <= REAL_CLOCK_MS)
+            limits.wtime = limits.btime = -1;
     }
     searcher_.setHandicap(handicap);
     searcher_.setMoveOverhead(moveOverhead_);
     searcher_.setMultiPV(multiPV_);
     searcher_.stop.store(false);
-    searcher_.pondering.store(limits.ponder);
+    searcher_.prepare(limits.ponder);
 
     endless_.store(limits.infinite || limits.ponder);
     Position root = pos_;
@@ -490,12 +514,12 @@ void UciEngine::cmdBench() {
         SearchResult r = bench.run(p, limits);
         total += r.nodes;
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - start)
-                  .count();
-    send("Total time (ms) : " + std::to_string(ms));
+    auto us = std::max<int64_t>(1, std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+    send("Total time (ms) : " + std::to_string(us / 1000));
     send("Nodes searched  : " + std::to_string(total));
-    send("Nodes/second    : " + std::to_string(ms > 0 ? total * 1000 / uint64_t(ms) : total));
+    send("Nodes/second    : " + std::to_string(total * 1000000 / uint64_t(us)));
     send(std::string("Evaluation      : ") + (activeNet() ? "network" : "hand-written"));
 }
 

@@ -57,6 +57,7 @@ private:
     std::mutex stateMutex_;
     std::atomic<bool> endless_{false};
     bool firstLine_ = true;
+    bool positionRefused_ = false;
 
     // Options.
     int hashMb_ = 32;

@@ -96,9 +96,9 @@ TEST(UciTest, BadInputIsReportedAndNeverBreaksTheSession) {
         {"setoption name Ponder value maybe", "needs true or false"},
         {"setoption name NoSuchThing value 3", "unknown option NoSuchThing"},
         {"setoption", "needs a name"},
+        {"go depth x nodes 2000", "go depth needs a number"},
         {"position fen 8/8/8 w - - 0 1", "invalid fen"},
         {"position sideways", "position needs startpos or fen"},
-        {"go depth x nodes 2000", "go depth needs a number"},
     };
     for (const Case& c : cases) {
         size_t before = h.lines().size();
