@@ -11,6 +11,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "scenes/Scenes.h"
+#include "services/ServicesRuntime.h"
 #include "services/audio/AudioController.h"
 
 std::optional<int> ParseGameMode(const std::string& text) {
@@ -45,6 +46,7 @@ void SpawnLongLivedObjects(Platform::FrameLoop& loop, Platform::SceneManager& sc
     };
     // The stored documents are read before any screen shows them.
     loop.Spawn<LoadData>();
+    Services::StartServices(loop);
 }
 
 std::string FirstScene(const BootOptions& options) {

@@ -23,6 +23,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "services/ServicesRuntime.h"
 
 Q_IMPORT_QML_PLUGIN(PawnwickPlugin)
 
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
     scenes.LoadSceneImmediately(FirstScene(boot));
 
     const int status = app.exec();
+    Services::StopServices();
     if (parser.isSet(frameStats)) {
         // Peak resident memory of the whole run, from the kernel's own bookkeeping.
         QFile procStatus(QStringLiteral("/proc/self/status"));

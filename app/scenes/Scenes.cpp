@@ -9,6 +9,7 @@
 
 #include "AppShell.h"
 #include "GameController.h"
+#include "ServicePorts.h"
 #include "Sound.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
@@ -277,6 +278,7 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
 
 QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
     MatchServices services = DefaultMatchServices(shell.scenes());
+    ConnectMatchAnalytics(services);
     services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
     services.playBgm = [](const std::string& name, bool) { Sound::PlayBgm(name); };
     services.loadScene = [&shell](const std::string& name) {

@@ -1,0 +1,72 @@
+#include "ServicePorts.h"
+
+#include <string>
+
+#include "data/StaticData.h"
+#include "match/PlayAIScene.h"
+#include "match/ports/MatchServices.h"
+#include "platform/FrameLoop.h"
+#include "services/analytics/AnalyticController.h"
+#include "services/analytics/AnalyticsHelper.h"
+
+namespace {
+
+int IntParam(const MatchServices::Params& params, const std::string& key) {
+    auto it = params.find(key);
+    if (it == params.end()) return 0;
+    try {
+        return std::stoi(it->second);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string TextParam(const MatchServices::Params& params, const std::string& key) {
+    auto it = params.find(key);
+    return it == params.end() ? std::string() : it->second;
+}
+
+// The match in progress, for the counts the "level_up" event carries.
+GameAIManager* CurrentMatch() {
+    auto* object = Platform::FrameLoop::Instance().FindObject<GameAIManagerObject>();
+    return object ? &object->match() : nullptr;
+}
+
+}  // namespace
+
+void ConnectMatchAnalytics(MatchServices& services) {
+    services.sendClick = [](const std::string& button) {
+        AnalyticController::SendEventClickButton(button);
+    };
+    services.sendEvent = [](const std::string& name, const MatchServices::Params& params) {
+        if (name == "scene_name") {
+            AnalyticController::SendSetCurrentScene(TextParam(params, "scene_name"));
+        } else if (name.rfind("history_", 0) == 0) {
+            AnalyticController::SendEventStartGame(StaticData::gameMode);
+        } else if (name == "CurrentLevel") {
+            AnalyticController::SendEventCurrentLevel(IntParam(params, "current_level"),
+                                                      IntParam(params, "highest_level"));
+        } else if (name == "EarnVirtualCurrency") {
+            AnalyticController::SendEarnVirtualCurrency(IntParam(params, "value"));
+        } else if (name == "level_up") {
+            AnalyticController::LevelUpInfo info;
+            info.result = TextParam(params, "resultMatch");
+            info.mode = StaticData::gameMode;
+            info.comLevel = StaticData::idLevelCOM;
+            if (GameAIManager* match = CurrentMatch()) {
+                info.numberMoves = static_cast<int>(match->logMove.Rows().size());
+                info.numberUndo = match->countUndo;
+            }
+            AnalyticController::SendEventLevelUp(info);
+        } else if (name == "show_rate_ev") {
+            AnalyticController::SendEventShowRate(IntParam(params, "value"));
+        } else if (name == "ActionAfterFinish") {
+            AnalyticController::SendActionAfterFinish(TextParam(params, "Action"));
+        } else {
+            std::vector<Quenrix::Parameter> typed;
+            for (const auto& [key, value] : params) typed.push_back(Quenrix::Parameter::Text(key, value));
+            Quenrix::AnalyticsHelper::Event::Log(name, std::move(typed));
+        }
+    };
+    services.checkStatusQuest = [] { AnalyticController::CheckStatusQuest(); };
+}
