@@ -54,8 +54,8 @@ void ConnectMatchAnalytics(MatchServices& services) {
             info.mode = StaticData::gameMode;
             info.comLevel = StaticData::idLevelCOM;
             if (GameAIManager* match = CurrentMatch()) {
-                info.numberMoves = static_cast<int>(match->logMove.Rows().size());
-                info.numberUndo = match->countUndo;
+                info.numberMoves = static_cast<int>(match->history.logMove.Rows().size());
+                info.numberUndo = match->history.countUndo;
             }
             AnalyticController::SendEventLevelUp(info);
         } else if (name == "show_rate_ev") {
