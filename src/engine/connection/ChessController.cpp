@@ -41,6 +41,10 @@ void ChessController::SearchListener::NotifyEngineFailed(const std::string& mess
     ctrl.gui->EngineFailed(message);
 }
 
+void ChessController::SearchListener::NotifyEngineRestarting(int attempt) {
+    ctrl.gui->EngineRestarting(attempt);
+}
+
 ChessController::ChessController(IGuiInterface* guiInterface)
     : listener(*this), strength(StaticData::indexStreng), gui(guiInterface) {
     std::optional<Position> start;

@@ -46,6 +46,8 @@ public:
     virtual void SetBestMove(const std::string& move) = 0;
     // The engine could not be started; called from any thread.
     virtual void EngineFailed(const std::string& message) = 0;
+    // The engine failed and is being started again; called from any thread.
+    virtual void EngineRestarting(int attempt) { (void)attempt; }
 };
 
 class ChessController : public std::enable_shared_from_this<ChessController> {
@@ -59,6 +61,7 @@ public:
         void NotifyEngineName(const std::string& name) override;
         void ReportEngineError(const std::string& message) override;
         void NotifyEngineFailed(const std::string& message) override;
+        void NotifyEngineRestarting(int attempt) override;
 
     private:
         ChessController& ctrl;

@@ -37,6 +37,9 @@ std::string Trim(const std::string& s) {
 // The reply some engines give to "uci" when a byte-order mark precedes it.
 const std::string kBomUciReply = "Unknown command: \xEF\xBB\xBFuci";
 
+// The player hears of a failed opponent within 45 s of the request at most.
+static_assert(ComputerPlayer::kDefaultGiveUpMillis + ComputerPlayer::kWatchdogPollMillis < 45000);
+
 }  // namespace
 
 const char* ToString(MainState state) {
@@ -125,6 +128,16 @@ void ComputerPlayer::SetState(MainState state) {
     stateSince = std::chrono::steady_clock::now();
 }
 
+void ComputerPlayer::SetRequest(SearchRequest request) {
+    searchRequest = std::move(request);
+    requestSince = std::chrono::steady_clock::now();
+}
+
+bool ComputerPlayer::RequestTooOld() const {
+    return searchRequest && std::chrono::steady_clock::now() - requestSince >=
+                                std::chrono::milliseconds(giveUpMillis.load());
+}
+
 bool ComputerPlayer::ReplyOverdue(const std::shared_ptr<IUciEngine>& engine) const {
     std::lock_guard lock(mutex);
     if (engine != uciEngine) return false;
@@ -134,7 +147,8 @@ bool ComputerPlayer::ReplyOverdue(const std::shared_ptr<IUciEngine>& engine) con
         case MainState::Search:
         case MainState::StopSearch:
             return std::chrono::steady_clock::now() - stateSince >=
-                   std::chrono::milliseconds(replyTimeoutMillis.load());
+                       std::chrono::milliseconds(replyTimeoutMillis.load()) ||
+                   RequestTooOld();
         default:
             return false;
     }
@@ -185,7 +199,7 @@ void ComputerPlayer::QueueStartEngine(std::int32_t id, const std::string& engine
         std::lock_guard lock(mutex);
         KillOldEngine(engine);
         StopSearchLocked();
-        searchRequest = SearchRequest::StartRequest(id, engine);
+        SetRequest(SearchRequest::StartRequest(id, engine));
         HandleQueue();
         threads.swap(retiredMonitors);
     }
@@ -198,6 +212,7 @@ void ComputerPlayer::QueueSearchRequest(SearchRequest request) {
         std::lock_guard lock(mutex);
         KillOldEngine(request.engine);
         StopSearchLocked();
+        request.elo = StaticData::indexStreng;  // read here, on the frame loop
         auto legal = MoveGen::LegalMoves(request.currPos);
         request.searchMoves.reset();
         if (legal.size() == 1) {
@@ -206,7 +221,7 @@ void ComputerPlayer::QueueSearchRequest(SearchRequest request) {
         } else if (legal.empty()) {
             listener->NotifySearchResult(request.searchId, "", std::nullopt);
         } else {
-            searchRequest = std::move(request);
+            SetRequest(std::move(request));
             HandleQueue();
         }
         threads.swap(retiredMonitors);
@@ -254,7 +269,7 @@ void ComputerPlayer::HandleIdleState() {
     } else {
         sr.bTime = remaining(sr.bTime);
     }
-    const std::int32_t elo = StaticData::indexStreng;
+    const std::int32_t elo = sr.elo;
     uciEngine->SetOption("uci_limitstrength", "true");
     uciEngine->SetOption("uci_elo", std::to_string(elo));
     uciEngine->SetOption("strength", std::to_string(GetStrengthFromElo(elo)));
@@ -298,25 +313,19 @@ void ComputerPlayer::StartEngine() {
 }
 
 void ComputerPlayer::MonitorLoop(std::shared_ptr<IUciEngine> engine, std::stop_token stop) {
-    using Clock = std::chrono::steady_clock;
     for (;;) {
-        // The first read of a round waits for the engine's next line; it wakes now and then to
-        // notice an engine that owes a reply for too long (it is then treated as ended).
+        // The wait for the next line wakes now and then; after every line or wake-up the engine's
+        // debt is checked, so steady output of other lines cannot hide a missing reply. An
+        // overdue engine is treated as ended.
         auto line = engine->ReadLineFromEngine(kWatchdogPollMillis, stop);
-        if (line && line->empty()) {
-            if (!ReplyOverdue(engine)) continue;
-            LogWarning("engine gave no reply within " + std::to_string(replyTimeoutMillis.load()) +
-                       " ms");
-            line.reset();
-        }
-        auto roundStart = Clock::now();
-        while (line && !line->empty()) {
-            ProcessEngineOutput(engine, *line);
-            line = engine->ReadLineFromEngine(1, stop);
-            if (Clock::now() - roundStart >= std::chrono::milliseconds(1000)) break;
-        }
         if (!line) break;
         if (!line->empty()) ProcessEngineOutput(engine, *line);
+        if (ReplyOverdue(engine)) {
+            LogWarning("engine owes a reply for too long (limit " +
+                       std::to_string(replyTimeoutMillis.load()) + " ms per reply, " +
+                       std::to_string(giveUpMillis.load()) + " ms per request)");
+            break;
+        }
     }
     if (!stop.stop_requested()) EngineEnded(engine);
     // Nobody reads this engine's lines any more.
@@ -330,17 +339,19 @@ void ComputerPlayer::EngineEnded(const std::shared_ptr<IUciEngine>& engine) {
                ToString(engineState.State));
     ShutdownEngineLocked();
     if (!searchRequest) return;  // nothing waits; the next request starts it again
-    if (++failedStarts > kMaxRestarts) {
+    if (++failedStarts > kMaxRestarts || RequestTooOld()) {
+        const int restarts = failedStarts - 1;
         failedStarts = 0;
         std::string engineName = searchRequest->engine;
         searchRequest.reset();
-        LogError("engine \"" + engineName + "\" gave up after " + std::to_string(kMaxRestarts) +
+        LogError("engine \"" + engineName + "\" given up after " + std::to_string(restarts) +
                  " restarts");
         listener->NotifyEngineFailed("engine \"" + engineName + "\" could not be started");
         return;
     }
     LogInfo("restarting engine \"" + searchRequest->engine + "\" (attempt " +
             std::to_string(failedStarts) + ")");
+    listener->NotifyEngineRestarting(failedStarts);
     HandleQueue();
 }
 

@@ -5,9 +5,11 @@
 // holds while it waits for a line.
 //
 // An engine that cannot be started, that ends while a request is pending, or that owes a reply
-// (to "uci", "isready", "go" or "stop") for longer than replyTimeoutMillis, is started again and
-// the request repeated; after kMaxRestarts failures in a row the listener hears
-// NotifyEngineFailed and the player stays without an engine until the next request.
+// (to "uci", "isready", "go" or "stop") for longer than replyTimeoutMillis, whatever else it
+// prints meanwhile, is started again and the request repeated; the listener hears
+// NotifyEngineRestarting at each restart. After kMaxRestarts failures in a row, or once a request
+// has waited giveUpMillis, the listener hears NotifyEngineFailed and the player stays without an
+// engine until the next request.
 
 #include <atomic>
 #include <chrono>
@@ -59,6 +61,9 @@ struct SearchRequest {
     std::int32_t movesToGo = 0;
     std::string engine;
     std::int32_t strength = 0;
+    // The computer's Elo (StaticData.indexStreng), copied when the request is queued on the frame
+    // loop; the option lines use it.
+    std::int32_t elo = 0;
     bool ponderEnabled = false;
     std::optional<ChessLogic::Stockfish_Move> ponderMove;
     std::optional<std::vector<ChessLogic::Stockfish_Move>> searchMoves;
@@ -77,6 +82,8 @@ public:
     virtual void ReportEngineError(const std::string& message) = 0;
     // The engine could not be started (or kept ending) despite the restarts.
     virtual void NotifyEngineFailed(const std::string& message) = 0;
+    // The engine failed and is being started again (attempt 1 .. kMaxRestarts).
+    virtual void NotifyEngineRestarting(int attempt) { (void)attempt; }
 };
 
 struct EngineState {
@@ -91,9 +98,14 @@ public:
     static constexpr int kMaxRestarts = 3;
     // How often the waiting monitor thread checks for an overdue reply.
     static constexpr int kWatchdogPollMillis = 250;
-    // Longest wait for an engine's reply; the requests of this game are answered in well under a
-    // second. Settable for tests.
-    static inline std::atomic<int> replyTimeoutMillis{30000};
+    // Longest wait for an engine's reply; the requests of this game (go wtime 1 btime 1) are
+    // answered in about a second at most. Settable for tests.
+    static constexpr int kDefaultReplyTimeoutMillis = 10000;
+    static inline std::atomic<int> replyTimeoutMillis{kDefaultReplyTimeoutMillis};
+    // Longest wait for one request, restarts included: the player hears of a failed opponent
+    // within this (plus a watchdog poll). Settable for tests.
+    static constexpr int kDefaultGiveUpMillis = 40000;
+    static inline std::atomic<int> giveUpMillis{kDefaultGiveUpMillis};
 
     // Strength value -> Elo band, both ends included.
     static const std::map<std::int32_t, LevelElo>& eloToStrength();
@@ -121,6 +133,8 @@ public:
 
 private:
     void SetState(MainState state);
+    void SetRequest(SearchRequest request);
+    bool RequestTooOld() const;
     bool ReplyOverdue(const std::shared_ptr<IUciEngine>& engine) const;
     void KillOldEngine(const std::string& engine);
     void ShutdownEngineLocked();
@@ -145,6 +159,7 @@ private:
     std::string EngineName = "Computer";
     int failedStarts = 0;
     std::chrono::steady_clock::time_point stateSince;
+    std::chrono::steady_clock::time_point requestSince;  // when searchRequest was queued
 };
 
 }  // namespace ChessEngine

@@ -81,6 +81,7 @@ void GameAINewComputer::Update() {
         }
     }
     if (handOver) {
+        SetReconnecting(false);
         if (stockfishFirstMove) {
             ctrl->MakeComputerMove(1, TextIO::MoveToUCIString(*stockfishFirstMove), std::nullopt);
             stockfishFirstMove.reset();
@@ -108,6 +109,7 @@ void GameAINewComputer::NewController(const std::string& startFen, std::int32_t 
     isWaitingComThinking = false;
     actionStockfishMove = nullptr;
     engineFailed = false;
+    SetReconnecting(false);
     ctrl = std::make_shared<ChessLogic::ChessController>(this);
     ctrl->NewGame(ChessLogic::GameMode(mode));
     previous.reset();  // its engine process and monitor thread end here
@@ -252,9 +254,21 @@ void GameAINewComputer::ReportInvalidMove(const ChessLogic::Stockfish_Move& move
 void GameAINewComputer::MovePlayed(const ChessLogic::Position&,
                                    const std::optional<ChessLogic::Stockfish_Move>&, bool) {}
 
+void GameAINewComputer::SetReconnecting(bool value) {
+    if (engineReconnecting == value) return;
+    engineReconnecting = value;
+    if (gameAIManager) gameAIManager->OnEngineReconnecting(value);
+}
+
+void GameAINewComputer::EngineRestarting(int attempt) {
+    LogWarning("engine restarting, attempt " + std::to_string(attempt));
+    RunOnUIThread([this] { SetReconnecting(true); });
+}
+
 void GameAINewComputer::EngineFailed(const std::string& message) {
     LogError("engine failed: " + message);
     RunOnUIThread([this] {
+        SetReconnecting(false);
         engineFailed = true;
         if (gameAIManager) gameAIManager->OnEngineFailed(kEngineFailedMessage);
     });

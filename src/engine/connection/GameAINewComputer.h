@@ -73,6 +73,8 @@ public:
     void SetClock(std::function<double()> nowMillis) { clock = std::move(nowMillis); }
     // True once the engine could not be started; cleared by the next engine start.
     bool EngineHasFailed() const { return engineFailed; }
+    // True from an engine restart until the next answer, the failure notice or the next start.
+    bool EngineReconnecting() const { return engineReconnecting; }
 
     // IGuiInterface.
     void SetPosition(const ChessLogic::Position& position) override;
@@ -84,6 +86,7 @@ public:
                     bool computerMove) override;
     bool PonderMode() override { return false; }
     void EngineFailed(const std::string& message) override;
+    void EngineRestarting(int attempt) override;
 
     std::shared_ptr<ChessLogic::ChessController> ctrl;
     IGameAIManager* gameAIManager;
@@ -122,4 +125,6 @@ private:
     std::string fenInGame;
     std::function<double()> clock;
     bool engineFailed = false;
+    bool engineReconnecting = false;
+    void SetReconnecting(bool value);
 };

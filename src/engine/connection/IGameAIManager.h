@@ -19,4 +19,8 @@ public:
     // meant for the player (GameAINewComputer::kEngineFailedMessage). Called on the frame loop;
     // no further move will arrive from this engine until the engine side is restarted.
     virtual void OnEngineFailed(const std::string& message) = 0;
+
+    // The engine failed and is being started again (true), or answered again after that (false).
+    // Called on the frame loop; the player is shown that the computer is reconnecting meanwhile.
+    virtual void OnEngineReconnecting(bool reconnecting) { (void)reconnecting; }
 };

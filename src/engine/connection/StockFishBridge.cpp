@@ -112,38 +112,51 @@ void StockFishBridge::FixedUpdate() {
 }
 
 void StockFishBridge::Update() {
-    std::lock_guard lock(processMutex);
-    std::vector<std::string> out;
-    std::vector<std::string> errors;
-    for (auto it = processes.begin(); it != processes.end();) {
-        auto& [id, p] = *it;
-        out.clear();
-        errors.clear();
+    struct Read {
+        int id = 0;
+        std::shared_ptr<EngineProcess> process;
+        std::vector<std::string> out;
+        std::vector<std::string> errors;
+        bool alive = true;
+    };
+    std::vector<Read> reads;
+    int latest = 0;
+    {
+        std::lock_guard lock(processMutex);
+        latest = latestId;
+        for (auto& [id, p] : processes) reads.push_back(Read{id, p.process, {}, {}, true});
+    }
+    for (auto& r : reads) {
         // Output goes only to the latest engine object; while its queue is full the process's
         // output is left in the OS pipe, which holds the engine back instead of the frame loop.
         std::size_t room = kMaxLinesPerFrame;
-        if (id == latestId) {
+        if (r.id == latest) {
             ExternalEngine::WithLatest([&](ExternalEngine* engine) {
                 if (engine) room = std::min(room, engine->Lines().Room());
             });
         }
-        bool alive = p.process->Poll(out, errors, room);
-        if (id == latestId) {
-            for (const auto& line : out) NativeSFEngineProcessOutput(line);
+        r.alive = r.process->Poll(r.out, r.errors, room);
+    }
+
+    std::lock_guard lock(processMutex);
+    for (auto& r : reads) {
+        auto it = processes.find(r.id);
+        if (it == processes.end()) continue;  // shut down meanwhile: its output is not wanted
+        Process& p = it->second;
+        if (r.id == latestId) {
+            for (const auto& line : r.out) NativeSFEngineProcessOutput(line);
         }
         if (p.owner) {
-            for (const auto& e : errors) p.owner->NativeEngineProcessError(e);
+            for (const auto& e : r.errors) p.owner->NativeEngineProcessError(e);
         }
-        if (!alive) {
+        if (!r.alive) {
             std::string description;
             if (!p.process->Exited(description)) description = "closed its output";
             if (p.owner) p.owner->NativeEngineProcessEnded(description);
             p.process->BeginEnd();
             ending.push_back(std::move(p.process));
-            it = processes.erase(it);
-            continue;
+            processes.erase(it);
         }
-        ++it;
     }
     for (auto it = ending.begin(); it != ending.end();) {
         it = (*it)->FinishEnd() ? ending.erase(it) : it + 1;
@@ -151,7 +164,7 @@ void StockFishBridge::Update() {
 }
 
 void StockFishBridge::ShutdownAll() {
-    std::vector<std::unique_ptr<EngineProcess>> all;
+    std::vector<std::shared_ptr<EngineProcess>> all;
     {
         std::lock_guard lock(processMutex);
         sfBridgeJC = false;  // the program is ending: no engine starts any more

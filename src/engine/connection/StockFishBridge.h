@@ -61,7 +61,8 @@ public:
     void NativeSFEngineProcessError(const std::string& msg);
 
     // Frame loop: the fixed-rate tick sends queued lines; every frame delivers output lines and
-    // notices ended processes.
+    // notices ended processes. The reading is bounded per process and frame and happens without
+    // the bridge's lock, so other threads can start and end engines meanwhile.
     void FixedUpdate() override;
     void Update() override;
     // Late in the frame: output the engine printed since Update (often the reply to lines sent
@@ -89,7 +90,7 @@ public:
 
 private:
     struct Process {
-        std::unique_ptr<ChessEngine::EngineProcess> process;
+        std::shared_ptr<ChessEngine::EngineProcess> process;
         ChessEngine::ExternalEngine* owner = nullptr;
     };
     static std::mutex& InstanceMutex();
@@ -100,7 +101,7 @@ private:
 
     mutable std::recursive_mutex processMutex;
     std::map<int, Process> processes;
-    std::vector<std::unique_ptr<ChessEngine::EngineProcess>> ending;
+    std::vector<std::shared_ptr<ChessEngine::EngineProcess>> ending;
     int nextId = 1;
     int latestId = 0;
 

@@ -73,6 +73,10 @@ bool UciEngine::SetOption(const std::string& name, bool value) {
 
 bool UciEngine::SetOption(const std::string& name, const std::string& value) {
     if (name.empty() || value.empty()) return false;
+    if ((name + value).find_first_of("\r\n") != std::string::npos) {
+        LogError("engine option refused: its name or value holds a line end");
+        return false;
+    }
     WriteLineToEngine("setoption name " + name + " value " + value);
     return true;
 }
@@ -173,6 +177,12 @@ std::optional<std::string> ExternalEngine::ReadLineFromEngine(int timeoutMillis,
 
 void ExternalEngine::WriteLineToEngine(const std::string& data) {
     if (data.empty()) return;
+    // One call is one UCI command: a line end inside would smuggle in a second one.
+    if (data.find_first_of("\r\n") != std::string::npos) {
+        LogError("engine line refused: it holds a line end (" + std::to_string(data.size()) +
+                 " bytes)");
+        return;
+    }
     int id = ProcessId();
     StockFishBridge::WithInstance([&](StockFishBridge* bridge) {
         if (bridge) bridge->AddInputToQueued(id, data);

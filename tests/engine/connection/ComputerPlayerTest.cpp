@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "EngineTestSupport.h"
 #include "data/StaticData.h"
 #include "engine/connection/StockFishBridge.h"
@@ -43,6 +45,14 @@ public:
         std::lock_guard lock(m);
         failures.push_back(message);
     }
+    void NotifyEngineRestarting(int attempt) override {
+        std::lock_guard lock(m);
+        restarts.push_back(attempt);
+    }
+    std::vector<int> TakeRestarts() {
+        std::lock_guard lock(m);
+        return std::exchange(restarts, {});
+    }
     std::vector<Result> Results() {
         std::lock_guard lock(m);
         return results;
@@ -62,6 +72,7 @@ private:
     std::vector<std::string> names;
     std::vector<std::string> errors;
     std::vector<std::string> failures;
+    std::vector<int> restarts;
 };
 
 Position Fen(const std::string& fen) {
@@ -101,7 +112,8 @@ protected:
         UciEngine::SetEnginePath("alpha", "");
         UciEngine::SetEnginePath("beta", "");
         StaticData::indexStreng = -500;
-        ComputerPlayer::replyTimeoutMillis = 30000;
+        ComputerPlayer::replyTimeoutMillis = ComputerPlayer::kDefaultReplyTimeoutMillis;
+        ComputerPlayer::giveUpMillis = ComputerPlayer::kDefaultGiveUpMillis;
     }
     void Frame() {
         bridge->FixedUpdate();
@@ -327,10 +339,12 @@ TEST_F(ComputerPlayerTest, EngineThatCannotStartIsRetriedThenReportedAsFailed) {
         ScriptedSetup setup(script);
         auto local = std::make_unique<ComputerPlayer>(&listener);
         auto failures = listener.Failures();
+        listener.TakeRestarts();
         local->QueueStartEngine(0, "alpha");
         ASSERT_TRUE(
             PumpUntil([&] { Frame(); }, [&] { return listener.Failures() == failures + 1; }));
         EXPECT_EQ(setup.Launches(), ComputerPlayer::kMaxRestarts + 1);
+        EXPECT_EQ(listener.TakeRestarts(), (std::vector<int>{1, 2, 3}));
         EXPECT_EQ(local->GetEngineState().State, MainState::Dead);
         EXPECT_EQ(local->PendingRequestId(), std::nullopt);
     }
@@ -348,4 +362,50 @@ TEST_F(ComputerPlayerTest, DroppedPlayerEndsItsEngineProcess) {
     EXPECT_EQ(bridge->RunningProcessCount(), 1u);
     player.reset();
     ASSERT_TRUE(WaitFor([&] { return bridge->RunningProcessCount() == 0; }));
+}
+
+// Lines other than the reply owed do not stop the clock: an engine that talks steadily but never
+// says "uciok", or prints "info" forever after "go", is restarted like a silent one.
+TEST_F(ComputerPlayerTest, SteadyOutputDoesNotHideAMissingReply) {
+    ComputerPlayer::replyTimeoutMillis = 300;
+    {
+        ScriptedSetup setup("uci => @ticker 20 info string still here\n");
+        auto local = std::make_unique<ComputerPlayer>(&listener);
+        local->QueueStartEngine(0, "alpha");
+        ASSERT_TRUE(PumpUntil([&] { Frame(); }, [&] { return listener.Failures() == 1; }));
+        EXPECT_EQ(setup.Launches(), ComputerPlayer::kMaxRestarts + 1);
+    }
+    ScriptedSetup setup(kMinimal + "[1] go => @ticker 20 info depth 1\ngo => bestmove g8f6\n");
+    StartIdle(setup);
+    player->QueueSearchRequest(AfterE4(6, "alpha"));
+    ASSERT_TRUE(WaitFor([&] { return !listener.Results().empty(); }));
+    EXPECT_EQ(setup.Launches(), 2);
+    EXPECT_EQ(listener.Results()[0].cmd, "g8f6");
+}
+
+// However the restarts go, a request is given up once it has waited giveUpMillis, so the player
+// hears of a failed opponent in bounded time.
+TEST_F(ComputerPlayerTest, ARequestIsGivenUpOnceItHasWaitedTooLong) {
+    ComputerPlayer::replyTimeoutMillis = 300;
+    ComputerPlayer::giveUpMillis = 700;
+    ScriptedSetup setup(kMinimal);  // "go" is never answered
+    StartIdle(setup);
+    player->QueueSearchRequest(AfterE4(6, "alpha"));
+    ASSERT_TRUE(WaitFor([&] { return listener.Failures() == 1; }));
+    EXPECT_LT(setup.Launches(), ComputerPlayer::kMaxRestarts + 1);
+    EXPECT_TRUE(listener.Results().empty());
+    EXPECT_EQ(player->PendingRequestId(), std::nullopt);
+}
+
+// The computer's Elo is the one set when the request was queued, even when the engine is still
+// starting and the search begins later on the monitor thread.
+TEST_F(ComputerPlayerTest, TheEloIsTakenWhenTheRequestIsQueued) {
+    ScriptedSetup setup("uci => @sleep 300 | uciok\nisready => readyok\ngo => bestmove g8f6\n");
+    player->QueueStartEngine(0, "alpha");
+    StaticData::indexStreng = 1200;
+    player->QueueSearchRequest(AfterE4(2, "alpha"));
+    StaticData::indexStreng = 2000;
+    ASSERT_TRUE(WaitFor([&] { return !listener.Results().empty(); }));
+    EXPECT_TRUE(setup.HasReceived("setoption name uci_elo value 1200"));
+    EXPECT_FALSE(setup.HasReceived("setoption name uci_elo value 2000"));
 }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "EngineTestSupport.h"
 #include "engine/connection/StockFishBridge.h"
 #include "engine/connection/UciEngine.h"
 #include "platform/FrameLoop.h"
+
+extern char** environ;
 
 using namespace ChessEngine;
 using EngineTest::PumpUntil;
@@ -252,6 +259,102 @@ TEST_F(BridgeTest, FloodWithSlowReaderStaysBoundedAndLosesNothing) {
     ASSERT_EQ(lines.size(), 25001u);
     EXPECT_EQ(lines.front(), "info depth 1");
     EXPECT_EQ(lines.back(), "bestmove a2a3");
+}
+
+// An engine that prints without pause and without line ends, on either stream: each Poll reads a
+// bounded amount (so it cannot hold a frame), what is kept stays under the line cap, and nothing
+// of it is taken for a line.
+TEST(EngineProcessFlood, EndlessOutputWithoutLineEndsIsReadInBoundedSteps) {
+    for (const char* stream : {"stdout", "stderr"}) {
+        SCOPED_TRACE(stream);
+        ScriptedSetup setup(std::string("@start => @endless ") + stream + " xyz\n");
+        std::string error;
+        auto process = EngineProcess::Start(EngineTest::ScriptedEnginePath(), error);
+        ASSERT_NE(process, nullptr) << error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pipe is full now
+        std::vector<std::string> out;
+        std::vector<std::string> errors;
+        for (int i = 0; i < 100; ++i) {
+            const std::size_t before = process->BytesRead();
+            ASSERT_TRUE(process->Poll(out, errors, 2000));
+            ASSERT_LE(process->BytesRead() - before, EngineProcess::kMaxBytesPerPoll);
+            ASSERT_LE(process->BufferedBytes(), EngineProcess::kMaxLineBytes);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // as between frames
+        }
+        EXPECT_GT(process->BytesRead(), 10 * EngineProcess::kMaxBytesPerPoll);
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// A line up to the cap arrives whole; a longer one is dropped, and the lines after it arrive.
+TEST_F(BridgeTest, AnOverLongLineIsDroppedAndTheNextLineArrives) {
+    const int atCap = static_cast<int>(EngineProcess::kMaxLineBytes / 4);
+    ScriptedSetup setup("isready => @noeol " + std::to_string(atCap) + " abcd | @noeol " +
+                        std::to_string(atCap + 1) + " abcd | readyok\n");
+    auto engine = Scripted();
+    engine->Initialize();
+    engine->WriteLineToEngine("isready");
+    auto lines = ReadLines(*engine, 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), EngineProcess::kMaxLineBytes);
+    EXPECT_EQ(lines[1], "readyok");
+}
+
+// One call is one command: a text holding a line end is refused, not sent as two.
+TEST_F(BridgeTest, ATextWithALineEndInsideIsRefused) {
+    ScriptedSetup setup(kMinimalScript);
+    auto engine = Scripted();
+    engine->Initialize();
+    engine->WriteLineToEngine("isready\nquit");
+    engine->WriteLineToEngine("isready\r");
+    EXPECT_FALSE(engine->SetOption("Hash", "16\nquit"));
+    engine->WriteLineToEngine("uci");
+    EXPECT_EQ(ReadLines(*engine, 1), std::vector<std::string>{"uciok"});
+    EXPECT_EQ(setup.Commands(), std::vector<std::string>{"uci"});
+}
+
+namespace {
+// Running and not a zombie (an orphan may wait for a reaper that never comes in a container).
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z' &&
+           text[paren + 2] != 'X';
+}
+}  // namespace
+
+// The game killed with SIGKILL takes its engine with it, even one that ignores the end of its
+// input and SIGTERM, and even when the thread that asked for the engine had ended before.
+TEST(EngineLifetime, AnEngineDoesNotOutliveAGameKilledWithSigkill) {
+    ScriptedSetup setup("@start => @ignoreterm | @sleep 100000\n");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const std::string engine = EngineTest::ScriptedEnginePath();
+    char* argv[] = {const_cast<char*>(ENGINE_PARENT_PATH), const_cast<char*>(engine.c_str()),
+                    nullptr};
+    pid_t game = -1;
+    ASSERT_EQ(::posix_spawn(&game, ENGINE_PARENT_PATH, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char text[32] = {};
+    const ssize_t n = ::read(out[0], text, sizeof text - 1);
+    ::close(out[0]);
+    ASSERT_GT(n, 0);
+    const pid_t enginePid = std::atoi(text);
+    ASSERT_GT(enginePid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Running(enginePid)) << "the engine must live while the game does";
+
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    const bool gone = PumpUntil([] {}, [&] { return !Running(enginePid); });
+    if (!gone) ::kill(enginePid, SIGKILL);
+    EXPECT_TRUE(gone) << "engine " << enginePid << " outlived the game";
 }
 
 TEST(BridgeSceneObject, FirstInstanceSurvivesAndLaterOnesAreDestroyed) {

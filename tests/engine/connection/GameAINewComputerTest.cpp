@@ -35,6 +35,7 @@ public:
     std::vector<std::string> applied;
     int rejected = 0;
     std::vector<std::string> failures;
+    std::vector<bool> reconnecting;  // every OnEngineReconnecting
 
     void DoAIMove(const std::string& bestMove, int promoteTo) override {
         handed.emplace_back(bestMove, promoteTo);
@@ -53,6 +54,7 @@ public:
         adapter->SetOldMove(bestMove);
     }
     void OnEngineFailed(const std::string& message) override { failures.push_back(message); }
+    void OnEngineReconnecting(bool value) override { reconnecting.push_back(value); }
 
     void PlayerMove(const Stockfish_Move& m) {
         board.MakeMove(m);
@@ -279,6 +281,19 @@ TEST_F(AdapterTest, EngineThatCannotBeStartedIsReportedToTheMatch) {
     ASSERT_TRUE(WaitFor([&] { return !match.failures.empty(); }));
     EXPECT_EQ(match.failures, std::vector<std::string>{GameAINewComputer::kEngineFailedMessage});
     EXPECT_TRUE(adapter->EngineHasFailed());
+    // Reconnecting from the first restart; the failure notice then takes its place.
+    EXPECT_EQ(match.reconnecting, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AdapterTest, ARestartedEngineShowsAsReconnectingUntilItAnswers) {
+    ScriptedSetup setup(kMinimal + "[1] go => @crash\ngo => bestmove e7e5\n");
+    StartGame();
+    match.PlayerMove(Stockfish_Move(12, 28));
+    ASSERT_TRUE(WaitFor([&] { return adapter->EngineReconnecting(); }));
+    ASSERT_TRUE(WaitFor([&] { return match.applied.size() == 1; }));
+    EXPECT_EQ(match.reconnecting, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(adapter->EngineReconnecting());
+    EXPECT_TRUE(match.failures.empty());
 }
 
 TEST_F(AdapterTest, FiftyUndosLeaveOneEngineAndOneMonitorThread) {

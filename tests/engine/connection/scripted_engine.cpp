@@ -15,15 +15,22 @@
 //   @ignoreterm     ignore SIGTERM       @flood N text print `text` N times
 //   @stderr text    print text on standard error
 //   @crlf text      print text ended by CR LF
+//   @noeol N text   print text N times with no line end in between, then one line end
+//   @endless stdout|stderr text   print text forever, never a line end (the engine reads no
+//                   more input)
+//   @ticker N text  from now on print the line every N ms, while reading input as before
 // Without a script it is a minimal engine answering uci, isready and go (bestmove e7e5).
 // Every line received is appended to the file named by SCRIPTED_ENGINE_LOG, preceded at launch
 // by "#start n". The engine ends at the end of its input or on "quit".
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,9 +88,12 @@ std::vector<Rule> Parse(const std::string& text) {
     return rules;
 }
 
+// Whole lines only, also while a ticker prints from its own thread.
 void Say(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    static std::mutex m;
+    std::lock_guard lock(m);
+    const std::string text = line + '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
@@ -119,6 +129,38 @@ void Run(const std::vector<std::string>& actions) {
             std::getline(words, text);
             std::fprintf(stdout, "%s\r\n", Trim(text).c_str());
             std::fflush(stdout);
+        } else if (cmd == "@noeol") {
+            int n = 0;
+            words >> n;
+            std::string text;
+            std::getline(words, text);
+            text = Trim(text);
+            for (int i = 0; i < n; ++i) std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        } else if (cmd == "@endless") {
+            std::string stream, text;
+            words >> stream;
+            std::getline(words, text);
+            text = Trim(text);
+            // Large writes, as fast as the pipe takes them.
+            std::string block;
+            while (block.size() < 65536) block += text;
+            const int fd = stream == "stderr" ? 2 : 1;
+            for (;;) {
+                if (::write(fd, block.data(), block.size()) < 0) std::exit(1);
+            }
+        } else if (cmd == "@ticker") {
+            int ms = 0;
+            words >> ms;
+            std::string text;
+            std::getline(words, text);
+            std::thread([ms, text = Trim(text)] {
+                for (;;) {
+                    Say(text);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                }
+            }).detach();
         } else if (cmd == "@stderr") {
             std::string text;
             std::getline(words, text);
