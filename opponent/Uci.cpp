@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <new>
 #include <random>
 #include <sstream>
@@ -294,14 +296,19 @@ void UciEngine::cmdSetOption(const std::string& args) {
     } else if (key == "uci_limitstrength") {
         check(limitStrength_);
     } else if (key == "uci_elo") {
-        // Above the measured full strength the request is kept as full strength, so a
-        // later out-of-range Strength does not fall back to an older, weaker setting.
-        if (parseInt(value, v) && v > MAX_ELO && v <= 4000) {
-            elo_ = MAX_ELO;
-            send("info string UCI_Elo " + value + " is above full strength (" +
-                 std::to_string(MAX_ELO) + "); playing at full strength");
-        } else if (spin(MIN_ELO, MAX_ELO, v)) {
-            elo_ = int(v);
+        // Any number is taken, rounded and held to the scale, so an Elo far out of range
+        // still plays near what was asked rather than at whatever was set before.
+        char* end = nullptr;
+        double d = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !std::isfinite(d)) {
+            send("info string option " + name + " needs a whole number, got '" + value + "'");
+        } else {
+            double held = std::clamp(std::round(d), double(MIN_ELO), double(MAX_ELO));
+            elo_ = int(held);
+            if (held != d)
+                send("info string UCI_Elo " + value + " is not a whole number in " +
+                     std::to_string(MIN_ELO) + ".." + std::to_string(MAX_ELO) + "; using " +
+                     std::to_string(elo_));
         }
     } else if (key == "strength") {
         // The game sends the step of its UCI_Elo right after it: a step that merely names the

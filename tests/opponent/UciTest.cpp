@@ -89,9 +89,7 @@ TEST(UciTest, BadInputIsReportedAndNeverBreaksTheSession) {
         {"xyzzy 1 2 3", "info string unknown command xyzzy 1 2 3"},
         {"setoption name Hash value lots", "needs a whole number"},
         {"setoption name Hash value 0", "out of range"},
-        {"setoption name uci_elo value 99999", "out of range"},
-        {"setoption name uci_elo value -700", "out of range"},
-        {"setoption name uci_elo value 2500", "playing at full strength"},
+        {"setoption name uci_elo value strong", "needs a whole number"},
         {"setoption name strength value -1", "out of range"},
         {"setoption name Ponder value maybe", "needs true or false"},
         {"setoption name NoSuchThing value 3", "unknown option NoSuchThing"},
@@ -209,6 +207,34 @@ TEST(UciTest, StrengthNamingTheBandOfTheEloKeepsTheElo) {
         h.send(std::string("setoption name strength value ") + c.strength);
         EXPECT_EQ(h.engine().limitElo(), c.expected) << (c.elo ? c.elo : "-") << " " << c.strength;
     }
+}
+
+TEST(UciTest, EloOutOfRangeOrFractionalIsHeldToTheScaleAndSaysSo) {
+    struct Case {
+        const char* value;
+        int expected;
+        bool told;
+    };
+    const Case cases[] = {
+        {"5000", MAX_ELO, true},
+        {"99999999999999999999", MAX_ELO, true},
+        {"-1000", MIN_ELO, true},
+        {"1500.6", 1501, true},
+        {"-625", MIN_ELO, false},
+        {"1200", 1200, false},
+    };
+    for (const Case& c : cases) {
+        UciHarness h;
+        h.send("setoption name uci_elo value 1000");
+        h.send(std::string("setoption name UCI_Elo value ") + c.value);
+        EXPECT_EQ(h.engine().limitElo(), c.expected) << c.value;
+        EXPECT_EQ(h.saw("info string UCI_Elo"), c.told) << c.value;
+    }
+    // Text that is no number at all leaves the Elo as it was.
+    UciHarness h;
+    h.send("setoption name uci_elo value 1000");
+    h.send("setoption name uci_elo value strong");
+    EXPECT_EQ(h.engine().limitElo(), 1000);
 }
 
 TEST(UciTest, PerftPrintsEachRootMoveAndTheTotal) {
