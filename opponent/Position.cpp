@@ -469,16 +469,15 @@ void Position::unmakeNullMove() {
     states_.pop_back();
 }
 
-bool Position::isRepetition(int plyFromRoot) const {
+bool Position::isRepetition(int plyFromRoot, int rootRepeats) const {
     const StateInfo& cur = st();
     int end = std::min(cur.rule50, cur.pliesFromNull);
     int n = int(states_.size()) - 1;
     int hits = 0;
     for (int i = 4; i <= end && n - i >= 0; i += 2) {
         if (states_[n - i].key == cur.key) {
-            // Inside the search one repeat is enough; before the root it takes two.
             if (i < plyFromRoot) return true;
-            if (++hits >= 2) return true;
+            if (++hits >= rootRepeats) return true;
         }
     }
     return false;

@@ -105,7 +105,9 @@ public:
     // Static exchange: does the move win at least `threshold`?
     bool seeGE(Move m, int threshold) const;
 
-    bool isRepetition(int plyFromRoot) const;
+    // Inside the search one repeat is a draw; at or before the root it takes `rootRepeats`
+    // (2, a threefold repetition; 1 for a side that must not let a won game slip).
+    bool isRepetition(int plyFromRoot, int rootRepeats = 2) const;
     bool isDrawByRule50() const;
     bool hasNonPawnMaterial(int c) const {
         return (byColor_[c] & ~byType_[c][PAWN] & ~byType_[c][KING]) != 0;

@@ -363,7 +363,8 @@ int Searcher::qsearch(Position& pos, int alpha, int beta, int ply) {
     if (timeUp()) return 0;
     pvLen_[ply] = ply;
     if (ply > selDepth_) selDepth_ = ply;
-    if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
+    if (pos.isRepetition(ply, rootRepeats_) || pos.isDrawByRule50() || insufficientMaterial(pos))
+        return 0;
     bool inCheck = pos.inCheck();
     if (ply >= MAX_PLY) return inCheck ? 0 : staticEval(pos, ply);
 
@@ -459,7 +460,9 @@ int Searcher::search(Position& pos, int alpha, int beta, int depth, int ply, boo
     bool inCheck = pos.inCheck();
 
     if (!root) {
-        if (pos.isRepetition(ply) || pos.isDrawByRule50() || insufficientMaterial(pos)) return 0;
+        if (pos.isRepetition(ply, rootRepeats_) || pos.isDrawByRule50() ||
+            insufficientMaterial(pos))
+            return 0;
         if (ply >= MAX_PLY - 4) return inCheck ? 0 : staticEval(pos, ply);
         // Mate distance pruning.
         alpha = std::max(alpha, -VALUE_MATE + ply);
@@ -871,6 +874,10 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
     for (auto& side : history_)
         for (auto& row : side)
             for (int& h : row) h /= 2;
+
+    // Clearly ahead, a position of the game seen once already counts as a draw: shuffling
+    // back to it is how won games slip into threefold repetition.
+    rootRepeats_ = !pos.inCheck() && evaluate(pos) >= CLEARLY_AHEAD ? 1 : 2;
 
     SearchResult result;
     rootMoves_.clear();

@@ -188,6 +188,9 @@ private:
     uint64_t handicapNodes_ = 0;  // a level's budget: checked every 1024 nodes, as calibrated
     bool stopHonoured_ = false;  // false until the first iteration is complete
     bool prepared_ = false;
+    // Repeats of a position at or before the root that make a draw (see Position::isRepetition).
+    static constexpr int CLEARLY_AHEAD = 150;  // centipawns, hand-written evaluation
+    int rootRepeats_ = 2;
     int64_t softMs_ = 0, hardMs_ = 0;
     bool useTime_ = false;
     bool aborted_ = false;  // hit its time or node limit

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "opponent/Evaluate.h"
 #include "opponent/MoveGen.h"
@@ -197,4 +198,32 @@ TEST(TimeTest, BudgetStaysWithinTheClockAndGrowsIntoTheMiddlegame) {
     EXPECT_LT(allotTime(10000, 100, 0, overhead, 2).softMs,
               allotTime(10000, 100, 0, overhead, 50).softMs);
     EXPECT_GE(allotTime(2000, 0, 1, overhead, 80).hardMs, 1500);
+}
+
+TEST(SearchTest, ASideClearlyAheadCountsAPositionSeenBeforeAsADrawAndTheOtherDoesNot) {
+    // White is a rook up; the rook went a1-a2-a1 and the king g8-h8-g8.
+    struct Case {
+        const char* moves;
+        const char* only;  // the one root move searched
+        int minScore, maxScore;
+    };
+    const Case cases[] = {
+        {"a1a2 g8h8 a2a1 h8g8", "a1a2", 0, 0},            // back to a position seen before
+        {"a1a2 g8h8 a2a1 h8g8", "a1b1", 300, VALUE_INF},  // a new one
+        {"a1a2 g8h8 a2a1 h8g8 a1a2", "g8h8", -VALUE_INF, -300},  // behind: no draw for that
+    };
+    for (const Case& c : cases) {
+        Position pos;
+        ASSERT_TRUE(pos.setFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"));
+        std::istringstream in(c.moves);
+        for (std::string m; in >> m;) pos.makeMove(pos.parseUci(m));
+        Searcher s;
+        s.setSilent(true);
+        SearchLimits limits;
+        limits.depth = 6;
+        limits.searchMoves = {pos.parseUci(c.only)};
+        SearchResult r = s.run(pos, limits);
+        EXPECT_GE(r.score, c.minScore) << c.moves << " " << c.only;
+        EXPECT_LE(r.score, c.maxScore) << c.moves << " " << c.only;
+    }
 }

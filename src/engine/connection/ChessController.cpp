@@ -60,6 +60,7 @@ ChessController::ChessController(IGuiInterface* guiInterface)
     }
     currPos = *start;
     prevPos = currPos;
+    repetitionBase = currPos;
 }
 
 ChessController::~ChessController() {
@@ -123,6 +124,13 @@ std::pair<bool, std::optional<Stockfish_Move>> ChessController::ProcessString(
     UndoInfo ui;
     currPos.MakeMove(*m, ui);
     currMove = m;
+    // No position before a capture or pawn move can come again.
+    if (currPos.halfMoveClock == 0) {
+        repetitionBase = currPos;
+        movesSinceBase.clear();
+    } else {
+        movesSinceBase.push_back(*m);
+    }
     gui->SetFen(TextIO::ToFEN(currPos));
     return {true, m};
 }
@@ -141,21 +149,26 @@ void ChessController::UpdateComputeThreads() {
     if (!computerTurn && !ponder) computerPlayer->StopSearch();
     if (computerPlayer->PendingRequestId() == searchId) return;
     if (computerTurn || ponder) {
-        ChessEngine::SearchRequest sr;
-        sr.searchId = searchId;
-        sr.startTime = EpochMillis();
-        sr.prevPos = prevPos;
-        if (currMove) sr.moves.push_back(*currMove);
-        sr.currPos = currPos;
-        sr.isSearch = true;
-        sr.engine = engine;
-        sr.strength = strength;
-        sr.ponderEnabled = gui->PonderMode();
+        ChessEngine::SearchRequest sr = MakeSearchRequest();
         if (ponder) sr.ponderMove = ponderMove;
         computerPlayer->QueueSearchRequest(std::move(sr));
     } else {
         computerPlayer->QueueStartEngine(searchId, engine);
     }
+}
+
+ChessEngine::SearchRequest ChessController::MakeSearchRequest() const {
+    ChessEngine::SearchRequest sr;
+    sr.searchId = searchId;
+    sr.startTime = EpochMillis();
+    sr.prevPos = repetitionBase;
+    sr.moves = movesSinceBase;
+    sr.currPos = currPos;
+    sr.isSearch = true;
+    sr.engine = engine;
+    sr.strength = strength;
+    sr.ponderEnabled = gui->PonderMode();
+    return sr;
 }
 
 void ChessController::MakeComputerMove(std::int32_t id, const std::string& cmd,

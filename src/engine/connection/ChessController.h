@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/connection/ComputerPlayer.h"
 #include "engine/logic/Position.h"
@@ -90,6 +91,9 @@ public:
     GameMode GetGameMode() const { return gameMode; }
     std::int32_t GetSearchId() const { return searchId; }
     ChessEngine::ComputerPlayer* GetComputerPlayer() const { return computerPlayer.get(); }
+    // The search request for the current position. Its position line starts after the last
+    // capture or pawn move and carries every move since, so the engine sees repetitions.
+    ChessEngine::SearchRequest MakeSearchRequest() const;
 
 private:
     bool DoMove(const Stockfish_Move& move);
@@ -107,6 +111,8 @@ private:
     GameMode gameMode{GameMode::PLAYER_WHITE};
     Position currPos;
     Position prevPos;
+    Position repetitionBase;  // after the last capture or pawn move (or the start)
+    std::vector<Stockfish_Move> movesSinceBase;
     std::optional<Stockfish_Move> currMove;
     std::optional<Stockfish_Move> promoteMove;
 };

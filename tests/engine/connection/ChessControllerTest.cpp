@@ -77,3 +77,31 @@ TEST(ChessControllerMoves, UnreadableStartPositionFallsBackToTheStandardStart) {
     auto noKings = ControllerAt(gui, "8/8/8/8/8/8/8/8 w - - 0 1");
     EXPECT_EQ(TextIO::ToFEN(noKings->GetCurrPos()), TextIO::START_POS_FEN_STANDARD);
 }
+
+TEST(ChessControllerMoves, SearchPositionStartsAfterTheLastCaptureOrPawnMoveWithEveryMoveSince) {
+    RecordingGui gui;
+    auto ctrl = ControllerAt(gui, TextIO::START_POS_FEN_STANDARD);
+    auto human = [&](int from, int to) { ctrl->MakeHumanMove(Stockfish_Move(from, to)); };
+    auto computer = [&](const char* uci) {
+        ctrl->MakeComputerMove(ctrl->GetSearchId(), uci, std::nullopt);
+    };
+    auto lineOf = [&] {
+        ChessEngine::SearchRequest sr = ctrl->MakeSearchRequest();
+        std::string line = TextIO::ToFEN(sr.prevPos);
+        for (const auto& m : sr.moves) line += " " + TextIO::MoveToUCIString(m);
+        return line;
+    };
+    // Knights out and back: the start position comes round again.
+    human(6, 21);
+    computer("g8f6");
+    human(21, 6);
+    computer("f6g8");
+    human(6, 21);
+    EXPECT_EQ(lineOf(), TextIO::START_POS_FEN_STANDARD + " g1f3 g8f6 f3g1 f6g8 g1f3");
+    // A pawn move: nothing before it can repeat.
+    computer("e7e5");
+    EXPECT_EQ(lineOf(), "rnbqkbnr/pppp1ppp/8/4p3/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 4");
+    human(21, 36);  // Nxe5
+    computer("b8c6");
+    EXPECT_EQ(lineOf(), "rnbqkbnr/pppp1ppp/8/4N3/8/8/PPPPPPPP/RNBQKB1R b KQkq - 0 4 b8c6");
+}

@@ -182,8 +182,8 @@ TEST_F(AdapterTest, PlayerMoveReachesTheEngineAfter2000MsAndTheAnswerReachesTheM
     EXPECT_EQ(adapter->GetFen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(match.handed.size(), 1u);  // handed over once
-    EXPECT_TRUE(
-        setup.HasReceived("position fen " + TextIO::START_POS_FEN_STANDARD + " moves e2e4"));
+    // A pawn move: the position line starts after it, since nothing before it can repeat.
+    EXPECT_TRUE(setup.HasReceived("position fen " + kAfterE4));
 }
 
 TEST_F(AdapterTest, ComputerMovingFirstStartsFromTheBoardWithThePlayerAsBlack) {
@@ -196,7 +196,8 @@ TEST_F(AdapterTest, ComputerMovingFirstStartsFromTheBoardWithThePlayerAsBlack) {
     match.PlayerMove(Stockfish_Move(52, 36));  // e7e5
     ASSERT_TRUE(WaitFor([&] { return !match.handed.empty(); }));
     EXPECT_EQ(match.applied, std::vector<std::string>{"g1-f3"});
-    EXPECT_TRUE(setup.HasReceived("position fen " + kAfterE4 + " moves e7e5"));
+    EXPECT_TRUE(setup.HasReceived(
+        "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"));
 }
 
 TEST_F(AdapterTest, SingleLegalReplyNeedsNoSearchButStillWaits2000Ms) {
@@ -257,9 +258,7 @@ TEST_F(AdapterTest, IllegalAndUnreadableAnswersAreAskedForAgain) {
     EXPECT_EQ(match.applied, std::vector<std::string>{"e7-e5"});
     auto cmds = setup.Commands();
     EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "go wtime 1 btime 1"), 3);
-    EXPECT_EQ(std::count(cmds.begin(), cmds.end(),
-                         "position fen " + TextIO::START_POS_FEN_STANDARD + " moves e2e4"),
-              3);
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "position fen " + kAfterE4), 3);
 }
 
 // Repeating the previous computer move can never be legal; the match must still get to refuse it.
