@@ -60,7 +60,6 @@ void GameController::SetBackHandler(const std::string& scene, std::function<void
 void GameController::btBackDevice() {
     const std::string& active = scenes_.activeSceneName();
     if (active == "PlayAIScene" && ratePromptBack_ && ratePromptBack_()) return;
-    if (active != "UI" && active != "PlayAIScene") return;
     const auto it = backHandlers_.find(active);
     if (it != backHandlers_.end() && it->second) it->second();
 }

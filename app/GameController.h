@@ -40,7 +40,7 @@ public:
     void btBackDevice();
 
     // Back handling of a scene's screens ("UI": history and profile, mode and level screen,
-    // menu panel; "PlayAIScene": the match flow). A scene registers its handler while it is
+    // menu panel; "PlayAIScene": the match flow; "History": the list and the replay). A scene registers its handler while it is
     // built; handlers of other scenes are dropped whenever a scene loads.
     void SetBackHandler(const std::string& scene, std::function<void()> handler);
     // During a match: closes the rating prompt when it is open and answers true.

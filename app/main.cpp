@@ -16,6 +16,7 @@
 #include "AppShell.h"
 #include "Automation.h"
 #include "Boot.h"
+#include "Lifecycle.h"
 #include "SceneRegistry.h"
 #include "art/ArtProvider.h"
 #include "audio/QtAudioBackend.h"
@@ -187,11 +188,18 @@ int main(int argc, char** argv) {
         });
     }
 
+    // Minimise, hide, close and termination signals reach the game as its trip to the background.
+    Lifecycle lifecycle([&loop](bool paused) { loop.BroadcastPause(paused); });
+    lifecycle.Watch(*window);
+    lifecycle.HandleTerminationSignals();
+
     // Automation listens before the first screen appears.
     Automation automate(*window, shell, automation);
     scenes.LoadSceneImmediately(FirstScene(boot));
 
     const int status = app.exec();
+    // The game in progress is filed before the services stop, so its events go out too.
+    lifecycle.Leave();
     Services::StopServices();
     if (parser.isSet(frameStats)) {
         // Peak resident memory of the whole run, from the kernel's own bookkeeping.

@@ -15,9 +15,11 @@
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
 #include "data/StaticData.h"
+#include "history/HistoryScreen.h"
 #include "match/PlayAIScene.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/Log.h"
 #include "platform/Routine.h"
 
 namespace {
@@ -215,32 +217,6 @@ private:
 };
 }  // namespace
 
-// ---- history --------------------------------------------------------------------------------
-
-QVariantList HistoryView::modes() const {
-    QVariantList list;
-    const auto* r = Record();
-    auto add = [&](int mode, std::size_t games) {
-        QVariantMap m;
-        m[QStringLiteral("mode")] = mode;
-        m[QStringLiteral("title")] = ModeTitle(mode);
-        m[QStringLiteral("summary")] = games == 0   ? QStringLiteral("No games yet")
-                                       : games == 1 ? QStringLiteral("1 game")
-                                                    : QStringLiteral("%1 games").arg(games);
-        list.push_back(m);
-    };
-    add(CLASSIC, r ? r->history.basic.size() : 0);
-    add(QUICK, r ? r->history.quick.size() : 0);
-    add(BLIZT, r ? r->history.blitz.size() : 0);
-    add(UNLIMITED, r ? r->history.unlimited.size() : 0);
-    return list;
-}
-
-void HistoryView::back() {
-    Sound::PlaySfx("sfx_click");
-    RecordAndLoad(scenes_, "UI");
-}
-
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
@@ -300,8 +276,21 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
 }
 
 QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell) {
-    (void)scene;
-    return new HistoryView(shell.scenes());
+    HistoryServices services;
+    services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
+    services.reportScene = [](const std::string& name) {
+        Platform::Log::Debug("[history] scene " + name);
+    };
+    services.leave = [&shell] { RecordAndLoad(shell.scenes(), "UI"); };
+    services.playerAvatar = DefaultMatchServices(shell.scenes()).playerAvatar;
+    HistoryView* view = BuildHistoryScreen(scene, std::move(services), true);
+    if (GameController::Instance) {
+        QPointer<HistoryView> guard(view);
+        GameController::Instance->SetBackHandler("History", [guard] {
+            if (guard) guard->BackDevice();
+        });
+    }
+    return view;
 }
 
 QObject* BuildLoadingScene(Platform::SceneContext& scene, AppShell& shell) {

@@ -111,19 +111,6 @@ private:
     bool quitShown_ = false;
 };
 
-// The History scene: per time mode, how many games are filed.
-class HistoryView : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QVariantList modes READ modes CONSTANT)
-public:
-    explicit HistoryView(Platform::SceneManager& scenes) : scenes_(scenes) {}
-    QVariantList modes() const;
-    Q_INVOKABLE void back();
-
-private:
-    Platform::SceneManager& scenes_;
-};
-
 // Title shown for a time mode ("Basic", "Quick", "Unlimited", "Blitz"; empty for the others).
 QString ModeTitle(int mode);
 // A computer strength drawn uniformly from the Elo band of level 1..12 (lower bound inclusive,

@@ -9,6 +9,7 @@
 #include "GameController.h"
 #include "SceneRegistry.h"
 #include "data/StaticData.h"
+#include "history/HistoryScreen.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
@@ -151,16 +152,15 @@ TEST_F(SceneFlow, FirstMenuVisitShowsTheGiftOnce) {
     EXPECT_EQ(StaticData::userData->data.gold, gold);
 }
 
-TEST_F(SceneFlow, BackKeyDoesNothingOutsideTheMenuAndTheGame) {
-    for (const char* scene : {"LoginScene", "History"}) {
-        Open(scene);
-        shell->deviceBack();
-        loop().StepFrames(2, 1.0 / 60);
-        EXPECT_EQ(scenes().activeSceneName(), scene);
-    }
+TEST_F(SceneFlow, BackKeyDoesNothingOnTheTitleScreen) {
+    Open("LoginScene");
+    shell->deviceBack();
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "LoginScene");
 }
 
-// A Back handler of the menu must not outlive the menu: in History the key does nothing.
+// The menu's Back handler goes with the menu: in History the key belongs to the history, which
+// leaves for the menu (its quit question would otherwise open).
 TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
     Open("UI");
     ViewOf<MainMenuView>()->pressMenuButton(QStringLiteral("HistoryBtn"));
@@ -168,11 +168,14 @@ TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
     ASSERT_EQ(scenes().activeSceneName(), "History");
     shell->deviceBack();
     loop().StepFrames(2, 1.0 / 60);
-    EXPECT_EQ(scenes().activeSceneName(), "History");
-    ViewOf<HistoryView>()->back();
-    loop().StepFrames(2, 1.0 / 60);
     EXPECT_EQ(scenes().activeSceneName(), "UI");
     EXPECT_EQ(GameController::Instance->oldNameScene, "History");
+    EXPECT_FALSE(ViewOf<MainMenuView>()->quitShown());
+    ViewOf<MainMenuView>()->pressMenuButton(QStringLiteral("HistoryBtn"));
+    loop().StepFrames(2, 1.0 / 60);
+    ViewOf<HistoryView>()->press(QStringLiteral("back"));
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
 }
 
 TEST_F(SceneFlow, LongLivedObjectsKeepTheirFirstInstance) {
