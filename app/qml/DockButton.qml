@@ -9,6 +9,7 @@ Column {
     property string label: ""
     property color face: Theme.blue
     property color faceDeep: Theme.blueDeep
+    property bool badge: false   // a red dot: something waits behind the button
     signal clicked
 
     spacing: 2
@@ -22,6 +23,18 @@ Column {
         face: dock.face
         faceDeep: dock.faceDeep
         onClicked: dock.clicked()
+        Rectangle {
+            objectName: dock.name + "Badge"
+            visible: dock.badge
+            width: 20
+            height: 20
+            radius: 10
+            x: parent.width - 18
+            y: -2
+            color: Theme.red
+            border.color: Theme.text
+            border.width: 2
+        }
     }
     Text {
         anchors.horizontalCenter: parent.horizontalCenter

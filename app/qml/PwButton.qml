@@ -12,6 +12,15 @@ Item {
     property bool round: false
     signal clicked
 
+    // Reachable by Tab and pressed with Return or Space; named for assistive technology.
+    activeFocusOnTab: enabled
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : objectName
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+
     implicitWidth: round ? 72 : 220
     implicitHeight: round ? 72 : 64
     opacity: enabled ? 1.0 : 0.5
@@ -74,6 +83,17 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+    }
+
+    // Focus ring.
+    Rectangle {
+        visible: button.activeFocus
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: button.round ? width / 2 : Theme.radius + 4
+        color: "transparent"
+        border.color: Theme.text
+        border.width: 3
     }
 
     MouseArea {

@@ -7,6 +7,7 @@ Item {
     objectName: "UIScene"
 
     property var view: Shell.scene
+    readonly property var screens: view ? view.shopScreens : null
     // A taller window keeps the bar at the top and the dock at the bottom and centres the rest.
     readonly property real stageY: Math.max(0, (height - Theme.designHeight) / 2)
 
@@ -106,10 +107,29 @@ Item {
             spacing: 18
             DockButton { name: "ShopBtn"; icon: "Shop"; label: "Shop"; face: Theme.gold; faceDeep: Theme.goldDeep; onClicked: menu.view.pressMenuButton(name) }
             DockButton { name: "SkinBtn"; icon: "Skin"; label: "Skins"; face: Theme.purple; faceDeep: Theme.purpleDeep; onClicked: menu.view.pressMenuButton(name) }
-            DockButton { name: "QuestBtn"; icon: "Quest"; label: "Quests"; face: Theme.green; faceDeep: Theme.greenDeep; onClicked: menu.view.pressMenuButton(name) }
+            DockButton { name: "QuestBtn"; icon: "Quest"; label: "Quests"; face: Theme.green; faceDeep: Theme.greenDeep; badge: menu.screens ? menu.screens.questBadge : false; onClicked: menu.view.pressMenuButton(name) }
             DockButton { name: "HistoryBtn"; icon: "History"; label: "History"; face: Theme.blue; faceDeep: Theme.blueDeep; onClicked: menu.view.pressMenuButton(name) }
             DockButton { name: "SettingBtn"; icon: "Setting"; label: "Settings"; face: Theme.red; faceDeep: Theme.redDeep; onClicked: menu.view.pressMenuButton(name) }
         }
+    }
+
+    ShopScreen {
+        view: menu.screens ? menu.screens.shop : null
+        shown: menu.screens ? menu.screens.open === "Shop" : false
+        gold: menu.view ? menu.view.gold : ""
+        onCloseRequested: menu.screens.close()
+    }
+    SkinScreen {
+        view: menu.screens ? menu.screens.skins : null
+        shown: menu.screens ? menu.screens.open === "Skins" : false
+        gold: menu.view ? menu.view.gold : ""
+        onCloseRequested: menu.screens.close()
+    }
+    QuestScreen {
+        view: menu.screens ? menu.screens.quests : null
+        shown: menu.screens ? menu.screens.open === "Quests" : false
+        gold: menu.view ? menu.view.gold : ""
+        onCloseRequested: menu.screens.close()
     }
 
     PwPopup {

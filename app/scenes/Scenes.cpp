@@ -21,6 +21,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
+#include "shop/Gold.h"
+#include "shop/ShopViewModels.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ QString MainMenuView::eloText() const {
 
 QString MainMenuView::gold() const {
     const auto* r = Record();
-    return QString::number(r ? r->gold : 0);
+    return QString::fromStdString(Shop::FormatGold(r ? r->gold : 0));
 }
 
 int MainMenuView::background() const {
@@ -139,6 +141,15 @@ void MainMenuView::pressMenuButton(const QString& name) {
     if (name == QLatin1String("HistoryBtn")) {
         RecordAndLoad(scenes_, "History");
         return;
+    }
+    if (auto* screens = qobject_cast<Shop::ShopScreens*>(shopScreens_)) {
+        static const QMap<QString, QString> shopScreens = {{QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
+                                                           {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
+                                                           {QStringLiteral("QuestBtn"), QStringLiteral("Quests")}};
+        if (shopScreens.contains(name)) {
+            screens->show(shopScreens.value(name));
+            return;
+        }
     }
     static const QMap<QString, QString> titles = {
         {QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
@@ -183,6 +194,9 @@ void MainMenuView::cancelQuit() {
 }
 
 void MainMenuView::BackDevice() {
+    if (auto* screens = qobject_cast<Shop::ShopScreens*>(shopScreens_);
+        screens && screens->BackDevice())
+        return;
     if (noticeShown_) {
         closeNotice();
     } else if (quitShown_) {
@@ -217,6 +231,30 @@ private:
 };
 }  // namespace
 
+// The shop screens' sound and analytics; analytics go to the log until the analytics layer
+// takes them.
+static Shop::ShopServices ShopScreenServices(MainMenuView* view) {
+    using Platform::Log;
+    Shop::ShopServices s;
+    s.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
+    s.sendScreen = [](const std::string& screen) { Log::Debug("[shop] screen " + screen); };
+    s.sendClick = [](const std::string& button) { Log::Debug("[shop] click " + button); };
+    s.sendEvent = [](const std::string& name, const Shop::ShopServices::Params& params) {
+        std::string line = "[shop] event " + name;
+        for (const auto& [key, value] : params) line += " " + key + "=" + value;
+        Log::Debug(line);
+    };
+    s.spendVirtualCurrency = [](int amount, const std::string& item) {
+        Log::Debug(Log::Cat("[shop] spent ", amount, " gold on ", item));
+    };
+    s.earnVirtualCurrency = [](int amount) { Log::Debug(Log::Cat("[shop] earned ", amount, " gold")); };
+    QPointer<MainMenuView> guard(view);
+    s.recordChanged = [guard] {
+        if (guard) guard->RefreshRecord();
+    };
+    return s;
+}
+
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
@@ -243,6 +281,9 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     MainMenuData::SeedDocuments();
     auto* view = new MainMenuView(shell.scenes());
     scene.Add<MenuOpening>(*view);
+    auto* screens = new Shop::ShopScreens(ShopScreenServices(view), view);
+    view->SetShopScreens(screens);
+    scene.Add<Shop::ShopScreensObject>(*screens);
     if (GameController::Instance) {
         QPointer<MainMenuView> guard(view);
         GameController::Instance->SetBackHandler("UI", [guard] {

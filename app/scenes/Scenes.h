@@ -68,6 +68,7 @@ class MainMenuView : public QObject {
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY popupsChanged)
     Q_PROPERTY(bool noticeShown READ noticeShown NOTIFY popupsChanged)
     Q_PROPERTY(bool quitShown READ quitShown NOTIFY popupsChanged)
+    Q_PROPERTY(QObject* shopScreens READ shopScreens CONSTANT)
 
 public:
     explicit MainMenuView(Platform::SceneManager& scenes) : scenes_(scenes) {}
@@ -83,6 +84,9 @@ public:
     QString noticeText() const { return noticeText_; }
     bool noticeShown() const { return noticeShown_; }
     bool quitShown() const { return quitShown_; }
+    // The shop, skin and quest screens opened from the menu.
+    QObject* shopScreens() const { return shopScreens_; }
+    void SetShopScreens(QObject* screens) { shopScreens_ = screens; }
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void chooseMode(int mode);
@@ -109,6 +113,7 @@ private:
     QString noticeTitle_, noticeText_;
     bool noticeShown_ = false;
     bool quitShown_ = false;
+    QObject* shopScreens_ = nullptr;
 };
 
 // Title shown for a time mode ("Basic", "Quick", "Unlimited", "Blitz"; empty for the others).

@@ -15,6 +15,8 @@
 #include "platform/SceneManager.h"
 #include "platform/Testing.h"
 #include "scenes/Scenes.h"
+#include "shop/Gold.h"
+#include "shop/ShopViewModels.h"
 #include "services/audio/AudioController.h"
 
 namespace {
@@ -115,7 +117,7 @@ TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
     loop().StepFrames(1, 1.0 / 60);
     EXPECT_FALSE(menu->quitShown());
 
-    menu->pressMenuButton(QStringLiteral("ShopBtn"));
+    menu->pressMenuButton(QStringLiteral("SettingBtn"));
     EXPECT_TRUE(menu->noticeShown());
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
@@ -140,7 +142,7 @@ TEST_F(SceneFlow, FirstMenuVisitShowsTheGiftOnce) {
     EXPECT_TRUE(menu->noticeText().contains(QStringLiteral("5000 Gold")));
     EXPECT_FALSE(menu->noticeText().contains(QStringLiteral("<color")));
     const int gold = StaticData::userData->data.gold;
-    EXPECT_EQ(menu->gold(), QString::number(gold));
+    EXPECT_EQ(menu->gold(), QString::fromStdString(Shop::FormatGold(gold)));
     EXPECT_EQ(menu->eloText(),
               QStringLiteral("Elo  ") + QString::number(StaticData::userData->data.elo));
 
@@ -276,3 +278,37 @@ TEST(Layout, SafeAreaIsRecordedOnceAndBadSizesAreIgnored) {
 }
 
 }  // namespace
+
+// The dock opens the shop, skin and quest screens; Back closes a popup first, then the screen,
+// and never asks to quit while one is open.
+TEST_F(SceneFlow, DockOpensTheShopScreensAndBackClosesThemInOrder) {
+    Open("UI");
+    auto* menu = ViewOf<MainMenuView>();
+    ASSERT_NE(menu, nullptr);
+    menu->closeNotice();
+    auto* screens = qobject_cast<Shop::ShopScreens*>(menu->shopScreens());
+    ASSERT_NE(screens, nullptr);
+    auto back = [&] {
+        shell->deviceBack();
+        loop().StepFrames(1, 1.0 / 60);
+    };
+
+    menu->pressMenuButton(QStringLiteral("ShopBtn"));
+    EXPECT_EQ(screens->open(), QStringLiteral("Shop"));
+    ASSERT_NE(screens->shopManager(), nullptr);
+    screens->shopManager()->OpenPreview(0, 1);
+    back();
+    EXPECT_FALSE(screens->shopManager()->previewShown);
+    EXPECT_EQ(screens->open(), QStringLiteral("Shop"));
+    back();
+    EXPECT_TRUE(screens->open().isEmpty());
+    EXPECT_FALSE(menu->quitShown());
+
+    for (const char* button : {"SkinBtn", "QuestBtn"}) {
+        menu->pressMenuButton(QString::fromLatin1(button));
+        EXPECT_FALSE(screens->open().isEmpty()) << button;
+        back();
+        EXPECT_TRUE(screens->open().isEmpty()) << button;
+    }
+    EXPECT_FALSE(menu->quitShown());
+}

@@ -1,0 +1,333 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+
+// The shop: tabs of skins for sale, the preview with its carousel, and the purchase popups.
+ScreenFrame {
+    id: shop
+
+    property var view: null      // the shop view model
+    property bool shown: false
+
+    title: "SHOP"
+    namePrefix: "Shop"
+    tabNames: ["Backgrounds", "Boards", "Pieces"]
+    tab: view ? view.tab : 0
+    opacity: shown ? 1 : 0
+    focus: shown
+    onTabChosen: (index) => view.chooseTab(index)
+
+    GridView {
+        id: grid
+        objectName: "ShopGrid"
+        anchors.fill: parent
+        clip: true
+        cellWidth: width / 2
+        cellHeight: 232
+        model: shop.view ? shop.view.rows : []
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Accessible.role: Accessible.List
+        Accessible.name: "Skins for sale"
+        delegate: Item {
+            id: cell
+            required property var modelData
+            required property int index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            objectName: "ShopItem" + shop.tab + "_" + modelData.id
+            enabled: !modelData.owned
+            opacity: modelData.owned ? 0.6 : 1.0
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.name + ", " + modelData.price + " gold" + (modelData.owned ? ", owned" : "")
+            Keys.onReturnPressed: shop.view.openPreview(modelData.id)
+            Keys.onSpacePressed: shop.view.openPreview(modelData.id)
+
+            PwPanel {
+                anchors.fill: parent
+                anchors.margins: 6
+                border.color: cell.GridView.isCurrentItem && grid.activeFocus ? Theme.text : Theme.panelEdge
+                Image {
+                    id: thumb
+                    x: 10
+                    y: 10
+                    width: parent.width - 20
+                    height: 130
+                    source: "image://pawnwick/" + cell.modelData.icon
+                    sourceSize.width: 256
+                    sourceSize.height: 256
+                    fillMode: Image.PreserveAspectFit
+                }
+                Row {
+                    x: 12
+                    y: 146
+                    spacing: 6
+                    Image {
+                        source: "image://pawnwick/" + cell.modelData.rarityIcon
+                        sourceSize.width: 64
+                        sourceSize.height: 64
+                        width: 26
+                        height: 26
+                    }
+                    Text {
+                        text: cell.modelData.name
+                        color: Theme.text
+                        font.family: Theme.font
+                        font.pixelSize: 18
+                        font.bold: true
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Rectangle {
+                    id: priceHolder
+                    x: 10
+                    y: parent.height - 44
+                    width: parent.width - 20
+                    height: 34
+                    radius: 17
+                    color: "#15183a"
+                    border.color: Theme.goldDeep
+                    border.width: 2
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Image {
+                            source: "image://pawnwick/Icon/Gold"
+                            sourceSize.width: 48
+                            sourceSize.height: 48
+                            width: 22
+                            height: 22
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            text: cell.modelData.owned ? "Owned" : cell.modelData.price
+                            color: Theme.gold
+                            font.family: Theme.font
+                            font.pixelSize: 18
+                            font.bold: true
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    // The sparkle over the price of one skin for sale at a time.
+                    Image {
+                        readonly property int frame: shop.view && shop.view.sparkleId === cell.modelData.id ? shop.view.sparkleFrame : -1
+                        visible: frame >= 0
+                        anchors.centerIn: parent
+                        width: parent.width
+                        height: parent.height * 1.6
+                        source: "image://pawnwick/Effect/Star"
+                        sourceSize.width: 128
+                        sourceSize.height: 128
+                        fillMode: Image.PreserveAspectFit
+                        opacity: frame < 0 ? 0 : 1 - Math.abs(frame - 2.5) / 3.5
+                        scale: 0.6 + frame * 0.1
+                        x: frame * parent.width / 8
+                    }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: shop.view.openPreview(cell.modelData.id)
+            }
+        }
+    }
+
+    // The preview of one skin.
+    Item {
+        id: preview
+        anchors.fill: parent
+        visible: shop.view ? shop.view.previewShown : false
+        Accessible.role: Accessible.Pane
+        Accessible.name: "Preview"
+
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.radius
+            color: "#1b1f40"
+            border.color: Theme.panelEdge
+            border.width: 2
+            MouseArea { anchors.fill: parent }
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 14
+            text: shop.view ? shop.view.page + " / " + shop.view.rows.length : ""
+            color: Theme.textDim
+            font.family: Theme.font
+            font.pixelSize: 18
+        }
+
+        Carousel {
+            id: carousel
+            objectName: "ShopCarousel"
+            y: 44
+            width: parent.width
+            height: 300
+            itemWidth: 250
+            itemHeight: 250
+            model: shop.view ? shop.view.rows : []
+            carousel: shop.view ? shop.view.carousel : null
+            marked: carousel.carousel ? carousel.carousel.current : -1
+            namePrefix: "ShopCarouselItem"
+            onItemTapped: (index) => shop.view.openPreview(shop.view.rows[index].id)
+        }
+
+        PwButton {
+            objectName: "ShopPrevBtn"
+            Accessible.name: "Previous skin"
+            visible: shop.view ? shop.view.backShown : false
+            round: true
+            icon: "Icon/Back"
+            width: 56
+            height: 58
+            x: 4
+            y: carousel.y + carousel.height / 2 - height / 2
+            face: Theme.blue
+            faceDeep: Theme.blueDeep
+            onClicked: shop.view.back()
+        }
+        PwButton {
+            objectName: "ShopNextBtn"
+            Accessible.name: "Next skin"
+            visible: shop.view ? shop.view.nextShown : false
+            round: true
+            icon: "Icon/Play"
+            width: 56
+            height: 58
+            x: parent.width - width - 4
+            y: carousel.y + carousel.height / 2 - height / 2
+            face: Theme.blue
+            faceDeep: Theme.blueDeep
+            onClicked: shop.view.next()
+        }
+
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: carousel.y + carousel.height + 12
+            spacing: 10
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Image {
+                    source: shop.view && shop.view.sample.rarityIcon ? "image://pawnwick/" + shop.view.sample.rarityIcon : ""
+                    sourceSize.width: 64
+                    sourceSize.height: 64
+                    width: 36
+                    height: 36
+                }
+                Text {
+                    text: shop.view ? shop.view.sample.name : ""
+                    color: Theme.text
+                    font.family: Theme.font
+                    font.pixelSize: 26
+                    font.bold: true
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Image {
+                    source: "image://pawnwick/Icon/Gold"
+                    sourceSize.width: 64
+                    sourceSize.height: 64
+                    width: 30
+                    height: 30
+                }
+                Text {
+                    text: shop.view ? shop.view.sample.price : ""
+                    color: Theme.gold
+                    font.family: Theme.font
+                    font.pixelSize: 26
+                    font.bold: true
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 16
+                PwButton {
+                    objectName: "ShopPreviewCloseBtn"
+                    text: "Close"
+                    width: 170
+                    height: 64
+                    face: Theme.blue
+                    faceDeep: Theme.blueDeep
+                    onClicked: shop.view.closePreview()
+                }
+                PwButton {
+                    objectName: "ShopBuyBtn"
+                    text: shop.view ? shop.view.buyLabel : "Buy"
+                    enabled: shop.view ? shop.view.buyEnabled : false
+                    width: 170
+                    height: 64
+                    face: Theme.gold
+                    faceDeep: Theme.goldDeep
+                    onClicked: shop.view.buy()
+                }
+            }
+        }
+    }
+
+    component SampleRow: Row {
+        id: sampleRow
+        property var row: ({})
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        spacing: 12
+        Image {
+            source: sampleRow.row.icon ? "image://pawnwick/" + sampleRow.row.icon : ""
+            sourceSize.width: 128
+            sourceSize.height: 128
+            width: 96
+            height: 96
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Text {
+                text: sampleRow.row.name || ""
+                color: Theme.text
+                font.family: Theme.font
+                font.pixelSize: 20
+                font.bold: true
+            }
+            Text {
+                text: (sampleRow.row.price || "") + " gold"
+                color: Theme.gold
+                font.family: Theme.font
+                font.pixelSize: 18
+            }
+        }
+    }
+
+    PwPopup {
+        objectName: "popBuyConfirm"
+        parent: shop
+        title: "Buy"
+        message: "Buy this skin?"
+        okText: "Buy"
+        cancelText: "Cancel"
+        shown: shop.view ? shop.view.confirmShown : false
+        onAccepted: shop.view.confirmBuy()
+        onCancelled: shop.view.cancelBuy()
+        SampleRow { row: shop.view ? shop.view.sample : ({}) }
+    }
+    PwPopup {
+        objectName: "popBuyFail"
+        parent: shop
+        title: "Oops"
+        message: shop.view ? shop.view.failText : ""
+        shown: shop.view ? shop.view.failShown : false
+        onAccepted: shop.view.closeFail()
+        SampleRow { row: shop.view ? shop.view.sample : ({}) }
+    }
+    PwPopup {
+        objectName: "popBuySuccess"
+        parent: shop
+        title: "Success"
+        message: "The skin is yours. Choose it on the Skins screen."
+        shown: shop.view ? shop.view.successShown : false
+        onAccepted: shop.view.closeSuccess()
+        SampleRow { row: shop.view ? shop.view.sample : ({}) }
+    }
+}
