@@ -21,6 +21,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
+#include "services/analytics/AnalyticController.h"
 #include "shop/Gold.h"
 #include "shop/ShopViewModels.h"
 
@@ -231,23 +232,30 @@ private:
 };
 }  // namespace
 
-// The shop screens' sound and analytics; analytics go to the log until the analytics layer
-// takes them.
+// The shop screens' sound and analytics.
 static Shop::ShopServices ShopScreenServices(MainMenuView* view) {
-    using Platform::Log;
     Shop::ShopServices s;
     s.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
-    s.sendScreen = [](const std::string& screen) { Log::Debug("[shop] screen " + screen); };
-    s.sendClick = [](const std::string& button) { Log::Debug("[shop] click " + button); };
+    s.sendScreen = [](const std::string& screen) { AnalyticController::SendSetCurrentScene(screen); };
+    s.sendClick = [](const std::string& button) { AnalyticController::SendEventClickButton(button); };
     s.sendEvent = [](const std::string& name, const Shop::ShopServices::Params& params) {
-        std::string line = "[shop] event " + name;
-        for (const auto& [key, value] : params) line += " " + key + "=" + value;
-        Log::Debug(line);
+        const std::string value = params.empty() ? std::string() : params.begin()->second;
+        if (name == "buy_background") {
+            AnalyticController::SendEventBuyBackground(value);
+        } else if (name == "buy_board") {
+            AnalyticController::SendEventBuyBoard(value);
+        } else if (name == "buy_chess") {
+            AnalyticController::SendEventBuyChess(value);
+        } else if (name == "SkinSelected" && !params.empty()) {
+            AnalyticController::SendSkinSelected(params.begin()->first, value);
+        } else {
+            Platform::Log::Warning("[shop] no analytics event named " + name);
+        }
     };
-    s.spendVirtualCurrency = [](int amount, const std::string& item) {
-        Log::Debug(Log::Cat("[shop] spent ", amount, " gold on ", item));
+    s.spendVirtualCurrency = [](int amount, const std::string&) {
+        AnalyticController::SendSpendVirtualCurrency(amount);
     };
-    s.earnVirtualCurrency = [](int amount) { Log::Debug(Log::Cat("[shop] earned ", amount, " gold")); };
+    s.earnVirtualCurrency = [](int amount) { AnalyticController::SendEarnVirtualCurrency(amount); };
     QPointer<MainMenuView> guard(view);
     s.recordChanged = [guard] {
         if (guard) guard->RefreshRecord();
