@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -19,6 +20,7 @@
 #include "Lifecycle.h"
 #include "SceneRegistry.h"
 #include "art/ArtProvider.h"
+#include "engine/connection/UciEngine.h"
 #include "audio/QtAudioBackend.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
@@ -98,11 +100,15 @@ int main(int argc, char** argv) {
         QStringLiteral("fail-on-qml-warning"),
         QStringLiteral("Exit with status 3 when QML reported any warning."));
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Play no sound."));
+    const QCommandLineOption engineExe(
+        QStringLiteral("engine"),
+        QStringLiteral("Play against the UCI engine executable at PATH instead of pawnwick-engine."),
+        QStringLiteral("PATH"));
     const QCommandLineOption frameStats(
         QStringLiteral("frame-stats"),
         QStringLiteral("Print the time to the first frame and frame-time percentiles at exit."));
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
-                       failOnWarning, silent, frameStats});
+                       failOnWarning, silent, frameStats, engineExe});
     parser.process(app);
 
     Automation::Options automation;
@@ -134,6 +140,11 @@ int main(int argc, char** argv) {
         if (!QDir().mkpath(dir))
             return Fail(QStringLiteral("cannot create the data folder ") + dir);
         Platform::Device::SetPersistentDataPath(dir.toStdString());
+    }
+
+    if (parser.isSet(engineExe)) {
+        ChessEngine::UciEngine::SetEnginePath(
+            "texel", QFileInfo(parser.value(engineExe)).absoluteFilePath().toStdString());
     }
 
     Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });

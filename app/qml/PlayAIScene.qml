@@ -111,6 +111,31 @@ Item {
         onClicked: scene.press("setting")
     }
 
+    // Shown while the computer's engine is being started again.
+    Rectangle {
+        objectName: "engineReconnecting"
+        readonly property string notice: scene.st("engineReconnecting", "")
+        visible: notice !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: scene.stageY + 74
+        z: 50
+        width: reconnectingText.implicitWidth + 36
+        height: 40
+        radius: 20
+        color: "#d0202a44"
+        border.color: Theme.gold
+        border.width: 2
+        Text {
+            id: reconnectingText
+            anchors.centerIn: parent
+            text: parent.notice
+            color: Theme.text
+            font.family: Theme.font
+            font.pixelSize: 18
+            font.bold: true
+        }
+    }
+
     // ---- Player panels -------------------------------------------------------------------
     component ClockRing: Canvas {
         id: ring

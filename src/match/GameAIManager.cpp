@@ -368,7 +368,12 @@ void GameAIManager::DoAIMove(const std::string& bestMove, int promoteTo) {
     EndIfOver(false);
 }
 
+void GameAIManager::OnEngineReconnecting(bool reconnecting) {
+    engineReconnecting = reconnecting && !resultStarted;
+}
+
 void GameAIManager::OnEngineFailed(const std::string& message) {
+    engineReconnecting = false;
     if (resultStarted) return;
     EndByEngineFailure(message.empty() ? kEngineFailedNotice : message);
 }

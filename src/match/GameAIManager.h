@@ -57,6 +57,7 @@ public:
     // Engine adapter.
     void DoAIMove(const std::string& bestMove, int promoteTo) override;
     void OnEngineFailed(const std::string& message) override;
+    void OnEngineReconnecting(bool reconnecting) override;
 
     // Undo and forward.
     void Undo();
@@ -121,12 +122,14 @@ public:
     int kingEffectCell = -1;
     std::string backgroundImage, boardImage;
     std::string engineFailure;  // set when the engine could not go on
+    bool engineReconnecting = false;  // the engine failed and is being started again
 
     bool GameEnded() const { return resultStarted; }
     // Consecutive unusable engine answers that end the game.
     static constexpr int kMaxEngineFailures = 3;
     static constexpr const char* kEngineFailedNotice =
         "The computer's engine stopped working. The game is yours.";
+    static constexpr const char* kEngineReconnectingNotice = "Reconnecting to the computer…";
 
 private:
     friend class GameAIManagerTestAccess;

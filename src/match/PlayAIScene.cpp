@@ -209,6 +209,14 @@ QVariantMap BuildSceneState(const GameAIManager& m) {
     s["background"] = PictureUrl(m.backgroundImage);
     s["boardImage"] = PictureUrl(m.boardImage);
     s["engineFailure"] = QString::fromStdString(m.engineFailure);
+    std::string reconnecting;
+    if (m.engineReconnecting) {
+        reconnecting = Commons::GetStringLanguage("TXT_COMPUTER_RECONNECTING");
+        if (Commons::IsShowDefaultLanguage(reconnecting)) {
+            reconnecting = GameAIManager::kEngineReconnectingNotice;
+        }
+    }
+    s["engineReconnecting"] = QString::fromStdString(reconnecting);
     s["gameOver"] = m.GameEnded();
     s["moveCount"] = static_cast<int>(m.history.chessMoves.size());
     return s;

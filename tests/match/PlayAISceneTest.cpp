@@ -152,6 +152,20 @@ TEST_F(SceneFixture, AnEngineThatKeepsFailingLosesTheGame) {
     EXPECT_EQ(view->state().value("result").toString(), "win");
 }
 
+// An engine that dies on its first search: the player sees that the computer is reconnecting,
+// then its move, and the notice goes.
+TEST_F(SceneFixture, ARestartedEngineShowsReconnectingUntilItMoves) {
+    Script script(std::string(kHandshake) + "[1] go => @crash\ngo => bestmove e7e5\n");
+    Build(true);
+    Tap(12, 28);
+    auto notice = [&] { return view->state().value("engineReconnecting").toString(); };
+    ASSERT_TRUE(PumpUntil([&] { return !notice().isEmpty(); }));
+    EXPECT_EQ(notice(), QString::fromUtf8(GameAIManager::kEngineReconnectingNotice));
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return notice().isEmpty(); }));
+    EXPECT_FALSE(manager->GameEnded());
+}
+
 TEST_F(SceneFixture, TapsAndDragsOnTheRealBoard) {
     Script script(std::string(kHandshake) + "go =>1 bestmove e7e5\ngo =>1 bestmove g8f6\n" +
                   "go => bestmove f8c5\n");
