@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "GameController.h"
+#include "data/Params.h"
 #include "platform/FrameLoop.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/SceneManager.h"
 #include "services/audio/AudioController.h"
 
@@ -56,6 +58,31 @@ void AppShell::Show(const std::string& name, const QString& qmlFile, QObject* vi
 void AppShell::tick(double seconds) {
     // A long stall (window dragged, machine asleep) must not replay seconds of game time at once.
     loop().Step(std::clamp(seconds, 0.0, 0.25));
+    // The switch is stored by the settings screen; a look twice a second follows it closely
+    // enough without coupling the screens to the window.
+    sinceSettingRead_ += seconds;
+    if (sinceSettingRead_ >= 0.5) {
+        sinceSettingRead_ = 0;
+        ReadDecorationsSetting();
+    }
+}
+
+void AppShell::ReadDecorationsSetting() {
+    const bool on = Platform::PlayerPrefs::Instance().GetInt(Params::SETTING_3D_ANIMATION, 1) != 0;
+    if (on == decorations_) return;
+    decorations_ = on;
+    emit decorationsChanged();
+}
+
+void AppShell::startFrameDriver() {
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    frameTimer_.setInterval(16);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        const double seconds = frameClock_.isValid() ? frameClock_.nsecsElapsed() / 1e9 : 0.0;
+        frameClock_.restart();
+        tick(seconds);
+    });
+    frameTimer_.start();
 }
 
 void AppShell::deviceBack() {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <string>
@@ -30,6 +32,9 @@ class AppShell : public QObject {
     Q_PROPERTY(QUrl sceneSource READ sceneSource NOTIFY sceneChanged)
     Q_PROPERTY(QObject* scene READ scene NOTIFY sceneChanged)
     Q_PROPERTY(FixResolutionCanvas* canvas READ canvas CONSTANT)
+    // The settings' 3D-animation switch: decorative motion (turning lights, stars, bobbing
+    // pieces) runs only while it is on.
+    Q_PROPERTY(bool decorations READ decorations NOTIFY decorationsChanged)
 
 public:
     // qmlBase is the folder URL of the QML module, e.g. "qrc:/Pawnwick/".
@@ -48,9 +53,13 @@ public:
     QUrl sceneSource() const { return source_; }
     QObject* scene() const { return view_; }
     FixResolutionCanvas* canvas() { return &canvas_; }
+    bool decorations() const { return decorations_; }
 
-    // One frame of the game loop; called by the window once per rendered frame.
+    // One frame of the game loop.
     Q_INVOKABLE void tick(double seconds);
+    // Runs the frame loop at 60 Hz of real time. The loop is driven by a timer rather than by
+    // the window's rendering, so the window draws only when something on it changes.
+    void startFrameDriver();
     // The device Back key (Escape or Backspace) went down.
     Q_INVOKABLE void deviceBack();
     // The QML view of a scene finished loading.
@@ -59,6 +68,7 @@ public:
 
 signals:
     void sceneChanged();
+    void decorationsChanged();
     // A scene's view is on screen (its QML loaded).
     void sceneReady(const QString& name);
 
@@ -71,4 +81,10 @@ private:
     std::string active_;
     QUrl source_;
     QPointer<QObject> view_;
+    void ReadDecorationsSetting();
+
+    bool decorations_ = true;
+    double sinceSettingRead_ = 0.5;  // read at the first frame
+    QTimer frameTimer_;
+    QElapsedTimer frameClock_;
 };

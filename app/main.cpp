@@ -12,11 +12,14 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "AppShell.h"
 #include "Automation.h"
 #include "Boot.h"
+#include "FrameStats.h"
+#include "RenderBackend.h"
 #include "Lifecycle.h"
 #include "SceneRegistry.h"
 #include "art/ArtProvider.h"
@@ -58,7 +61,9 @@ int main(int argc, char** argv) {
     gPreviousHandler = qInstallMessageHandler(MessageHandler);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QGuiApplication app(argc, argv);
+    // Options are read before the window system is touched, so --help and a bad option work
+    // without a display.
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pawnwick"));
     QGuiApplication::setOrganizationName(QStringLiteral("Pawnwick"));
     QGuiApplication::setApplicationVersion(
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
         QStringLiteral("Print the time to the first frame and frame-time percentiles at exit."));
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
                        failOnWarning, silent, frameStats, engineExe});
-    parser.process(app);
+    parser.process(*app);
 
     Automation::Options automation;
     BootOptions boot;
@@ -147,13 +152,6 @@ int main(int argc, char** argv) {
             "texel", QFileInfo(parser.value(engineExe)).absoluteFilePath().toStdString());
     }
 
-    Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });
-    Platform::Device::SetOpenUrlHandler(
-        [](const std::string& url) { Platform::Log::Info("open " + url); });
-    Art::RegisterPictureProviders();
-
-    auto& loop = Platform::FrameLoop::Instance();
-    auto& scenes = Platform::SceneManager::Instance();
     SceneRegistry registry;
     RegisterScenes(registry);
     if (parser.isSet(scene)) {
@@ -161,6 +159,18 @@ int main(int argc, char** argv) {
         if (!registry.Find(boot.firstScene))
             return Fail(QStringLiteral("no scene named ") + parser.value(scene));
     }
+
+    app.reset();
+    QGuiApplication gui(argc, argv);
+    ChooseSceneGraphBackend();
+
+    Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });
+    Platform::Device::SetOpenUrlHandler(
+        [](const std::string& url) { Platform::Log::Info("open " + url); });
+    Art::RegisterPictureProviders();
+
+    auto& loop = Platform::FrameLoop::Instance();
+    auto& scenes = Platform::SceneManager::Instance();
     AppShell shell(scenes, registry, QStringLiteral("qrc:/Pawnwick/"));
 
     std::shared_ptr<IAudioBackend> audio;
@@ -184,20 +194,9 @@ int main(int argc, char** argv) {
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return Fail(QStringLiteral("the window could not be created"));
 
-    // Frame timing for the benchmarks: time to the first frame, then every frame's length.
-    std::vector<double> frameMs;
-    QElapsedTimer frameClock;
-    if (parser.isSet(frameStats)) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (!frameClock.isValid()) {
-                std::cout << "first frame after " << startClock.elapsed() << " ms" << std::endl;
-                frameClock.start();
-                return;
-            }
-            frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
-            frameClock.restart();
-        });
-    }
+    // Frame timing for the benchmarks.
+    std::unique_ptr<FrameStats> frameStatsReport;
+    if (parser.isSet(frameStats)) frameStatsReport = std::make_unique<FrameStats>(*window, startClock);
 
     // Minimise, hide, close and termination signals reach the game as its trip to the background.
     Lifecycle lifecycle([&loop](bool paused) { loop.BroadcastPause(paused); });
@@ -207,29 +206,13 @@ int main(int argc, char** argv) {
     // Automation listens before the first screen appears.
     Automation automate(*window, shell, automation);
     scenes.LoadSceneImmediately(FirstScene(boot));
+    shell.startFrameDriver();
 
-    const int status = app.exec();
+    const int status = gui.exec();
     // The game in progress is filed before the services stop, so its events go out too.
     lifecycle.Leave();
     Services::StopServices();
-    if (parser.isSet(frameStats)) {
-        // Peak resident memory of the whole run, from the kernel's own bookkeeping.
-        QFile procStatus(QStringLiteral("/proc/self/status"));
-        if (procStatus.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : procStatus.readAll().split('\n'))
-                if (line.startsWith("VmHWM:"))
-                    std::cout << "peak rss " << line.mid(6).trimmed().toStdString() << std::endl;
-        }
-    }
-    if (parser.isSet(frameStats) && !frameMs.empty()) {
-        std::sort(frameMs.begin(), frameMs.end());
-        auto at = [&](double q) {
-            return frameMs[std::min(frameMs.size() - 1,
-                                    static_cast<std::size_t>(q * frameMs.size()))];
-        };
-        std::cout << "frames " << frameMs.size() << " p50 " << at(0.5) << " ms p90 " << at(0.9)
-                  << " ms p99 " << at(0.99) << " ms max " << frameMs.back() << " ms" << std::endl;
-    }
+    if (frameStatsReport) frameStatsReport->Print();
     loop.BroadcastQuit();
     // Scene objects go while the window, the audio and the scene manager still exist.
     loop.Reset();

@@ -19,11 +19,8 @@ Item {
         source: "image://pawnwick/Skin/Chess/5/WKnight"
         sourceSize.width: 160
         sourceSize.height: 160
-        SequentialAnimation on rotation {
-            loops: Animation.Infinite
-            NumberAnimation { from: -12; to: 12; duration: 500; easing.type: Easing.InOutSine }
-            NumberAnimation { from: 12; to: -12; duration: 500; easing.type: Easing.InOutSine }
-        }
+        rotation: -12 * Math.cos(2 * Math.PI * sway.phase)
+        DecorClock { id: sway; period: 1000 }
     }
 
     Text {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Pawnwick
 
@@ -29,7 +30,8 @@ Item {
         height: 560
         anchors.centerIn: title
         opacity: 0.4
-        RotationAnimation on rotation { from: 0; to: 360; duration: 20000; loops: Animation.Infinite }
+        rotation: lightTurn.phase * 360
+        DecorClock { id: lightTurn; period: 20000 }
     }
 
     Column {
@@ -40,6 +42,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: -18
             height: 150
+            DecorClock { id: bob; period: 1800 }
             Repeater {
                 model: ["BKnight", "WQueen", "WKing", "BRook"]
                 delegate: Item {
@@ -52,13 +55,8 @@ Item {
                         source: "image://pawnwick/Skin/Chess/" + (slot.index % 2 ? 5 : 0) + "/" + slot.modelData
                         sourceSize.width: slot.width
                         sourceSize.height: slot.width
-                        y: slot.height - height
-                        SequentialAnimation on y {
-                            loops: Animation.Infinite
-                            PauseAnimation { duration: slot.index * 180 }
-                            NumberAnimation { from: 150 - slot.width; to: 140 - slot.width; duration: 900; easing.type: Easing.InOutSine }
-                            NumberAnimation { from: 140 - slot.width; to: 150 - slot.width; duration: 900; easing.type: Easing.InOutSine }
-                        }
+                        // Each piece bobs five units up and down, a little after its left neighbour.
+                        y: 145 - slot.width + 5 * Math.cos(2 * Math.PI * (bob.phase - slot.index * 0.1))
                     }
                 }
             }
@@ -105,11 +103,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height * 0.8
         onClicked: login.view.playNow()
-        SequentialAnimation on scale {
-            loops: Animation.Infinite
-            NumberAnimation { from: 1.0; to: 1.05; duration: 700; easing.type: Easing.InOutSine }
-            NumberAnimation { from: 1.05; to: 1.0; duration: 700; easing.type: Easing.InOutSine }
-        }
+        scale: 1.025 - 0.025 * Math.cos(2 * Math.PI * pulse.phase)
+        DecorClock { id: pulse; period: 1400 }
     }
 
     Text {

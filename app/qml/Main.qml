@@ -14,12 +14,6 @@ Window {
     color: Theme.ink
     title: "Pawnwick"
 
-    // Drives the game's frame loop once per rendered frame.
-    FrameAnimation {
-        running: true
-        onTriggered: Shell.tick(frameTime)
-    }
-
     Item {
         id: canvas
         objectName: "canvas"

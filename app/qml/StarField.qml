@@ -1,11 +1,14 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
-// Twinkling stars scattered over the screen; each twinkles after its own random delay and moves
-// to a new random place every cycle.
+// Twinkling stars scattered over the screen; each twinkles after its own random wait and moves
+// to a new random place every cycle. One decorative clock drives them all.
 Item {
     id: field
 
     property int count: 18
+
+    DecorClock { id: clock; period: 1000000; active: field.visible }
 
     Repeater {
         model: field.count
@@ -13,11 +16,24 @@ Item {
             id: star
             // Longest wait before a star's first twinkle, in seconds.
             readonly property real delayTime: 1.0
+            // One cycle: a wait, 0.6 s growing, 0.7 s shrinking.
+            readonly property real waitMs: 500 + Math.random() * star.delayTime * 1000
+            readonly property real cycleMs: star.waitMs + 1300
+            readonly property real offsetMs: Math.random() * star.cycleMs
+            readonly property real localMs: (clock.elapsed + star.offsetMs) % star.cycleMs
+            readonly property int cycle: Math.floor((clock.elapsed + star.offsetMs) / star.cycleMs)
 
             // A new random place inside the field for the next twinkle.
             function relocate() {
                 star.x = Math.random() * (star.parent.width - star.width);
                 star.y = Math.random() * (star.parent.height - star.height);
+            }
+            function twinkle(ms) {
+                if (ms < star.waitMs) return 0;
+                const grow = (ms - star.waitMs) / 600;
+                if (grow < 1) return 1 - (1 - grow) * (1 - grow);
+                const shrink = (ms - star.waitMs - 600) / 700;
+                return 1 - shrink * shrink;
             }
             source: "image://pawnwick/Effect/Star"
             sourceSize.width: 48
@@ -26,15 +42,9 @@ Item {
             height: star.width
             x: Math.random() * ((parent ? parent.width : 0) - star.width)
             y: Math.random() * ((parent ? parent.height : 0) - star.height)
-            SequentialAnimation on scale {
-                running: star.visible
-                loops: Animation.Infinite
-                PropertyAction { value: 0 }
-                PauseAnimation { duration: 500 + Math.random() * star.delayTime * 1000 }
-                NumberAnimation { from: 0; to: 1; duration: 600; easing.type: Easing.OutQuad }
-                NumberAnimation { from: 1; to: 0; duration: 700; easing.type: Easing.InQuad }
-                ScriptAction { script: star.relocate() }
-            }
+            // Standing still (decorations off), a star shows at half size.
+            scale: clock.running ? star.twinkle(star.localMs) : 0.5
+            onCycleChanged: star.relocate()
         }
     }
 }

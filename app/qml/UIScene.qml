@@ -40,7 +40,8 @@ Item {
         height: 500
         anchors.centerIn: hero
         opacity: 0.35
-        RotationAnimation on rotation { from: 0; to: 360; duration: 24000; loops: Animation.Infinite }
+        rotation: lightTurn.phase * 360
+        DecorClock { id: lightTurn; period: 24000 }
     }
 
     Item {

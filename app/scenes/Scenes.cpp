@@ -272,7 +272,7 @@ QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
     QPointer<SplashView> guard(view);
     auto& splash = scene.Add<LoadScene>();
     splash.sceneToLoad = "LoginScene";
-    splash.waitTime = 2.0f;
+    splash.waitTime = 1.0f;
     splash.progress = [guard](float value) {
         if (guard) guard->setProgress(value);
     };

@@ -82,10 +82,12 @@ TEST_F(SceneFlow, SplashOpensTheTitleScreenOnlyAfterItsWait) {
     Open("Splash");
     auto* splash = ViewOf<SplashView>();
     ASSERT_NE(splash, nullptr);
-    loop().Advance(1.5);
+    // The splash stays its minimum of one second, and not much longer.
+    loop().Advance(0.9);
     EXPECT_EQ(scenes().activeSceneName(), "Splash");
+    loop().Advance(0.1);
     EXPECT_GT(splash->progress(), 0.0);
-    loop().Advance(0.8);
+    loop().Advance(0.3);
     EXPECT_EQ(scenes().activeSceneName(), "LoginScene");
     EXPECT_EQ(GameController::Instance->curentNameScene, "LoginScene");
     // The stored documents were loaded on the way.

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include "data/Params.h"
+#include "platform/PlayerPrefs.h"
 
 namespace {
 
@@ -15,15 +19,14 @@ struct GameRun {
     QString output;
 };
 
-GameRun RunGame(const QStringList& args) {
-    QTemporaryDir data;
+GameRun RunGameIn(const QString& dataDir, const QStringList& args) {
     QProcess game;
     game.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     game.setProcessEnvironment(env);
     game.start(QStringLiteral(PAWNWICK_GAME_EXE),
-               QStringList{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--silent"),
+               QStringList{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--silent"),
                            QStringLiteral("--fail-on-qml-warning")} +
                    args);
     GameRun run;
@@ -35,6 +38,19 @@ GameRun RunGame(const QStringList& args) {
     run.exitCode = game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1;
     run.output = QString::fromLocal8Bit(game.readAll());
     return run;
+}
+
+GameRun RunGame(const QStringList& args) {
+    QTemporaryDir data;
+    return RunGameIn(data.path(), args);
+}
+
+// The number of frames the window drew, from the --frame-stats report ("render N p50 ...").
+int FramesDrawn(const QString& output) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^render (\\d+) "), QRegularExpression::MultilineOption)
+            .match(output);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // Not blank: many colours, and no single colour covering nearly everything.
@@ -129,3 +145,28 @@ TEST_P(BackKey, OnTheMenuAsksWhetherToQuit) {
 
 INSTANTIATE_TEST_SUITE_P(EscapeAndBackspace, BackKey, ::testing::Values("Escape", "Backspace"));
 }  // namespace
+
+// The title's decorations (turning light, stars, bobbing pieces, pulsing button) move at a
+// modest rate while the 3D-animation setting is on, and the window draws nothing more once the
+// switch is off; with nothing moving, nothing is redrawn.
+TEST(IdleWindow, DecorationsDrawAtAModestRateAndNotAtAllWhenSwitchedOff) {
+    auto framesOnTitle = [](int animationSetting) {
+        QTemporaryDir data;
+        {
+            Platform::PlayerPrefs prefs(data.path().toStdString());
+            prefs.SetInt(Params::SETTING_3D_ANIMATION, animationSetting);
+            prefs.Save();
+        }
+        const GameRun run = RunGameIn(
+            data.path(), {QStringLiteral("--scene"), QStringLiteral("LoginScene"),
+                          QStringLiteral("--quit-after"), QStringLiteral("3"),
+                          QStringLiteral("--frame-stats")});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return FramesDrawn(run.output);
+    };
+    const int on = framesOnTitle(1);
+    // 15 decoration steps a second over about 2.8 s on screen; sixty a second would be ~170.
+    EXPECT_GE(on, 15);
+    EXPECT_LE(on, 80);
+    EXPECT_LE(framesOnTitle(0), 10);
+}
