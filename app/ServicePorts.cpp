@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/StaticData.h"
-#include "match/PlayAIScene.h"
+#include "match/scene/PlayAIScene.h"
 #include "match/ports/MatchServices.h"
 #include "platform/FrameLoop.h"
 #include "services/analytics/AnalyticController.h"

@@ -32,6 +32,7 @@
 #include "services/ServicesRuntime.h"
 
 Q_IMPORT_QML_PLUGIN(PawnwickPlugin)
+Q_IMPORT_QML_PLUGIN(Pawnwick_MatchPlugin)
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/MainMenuData.h"
 #include "data/StaticData.h"
 #include "history/HistoryScreen.h"
-#include "match/PlayAIScene.h"
+#include "match/scene/PlayAIScene.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -318,7 +318,7 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
     if (GameController::Instance) {
         QPointer<PlayAISceneView> guard(view);
         GameController::Instance->SetBackHandler("PlayAIScene", [guard] {
-            if (guard) guard->press("back");
+            if (guard) guard->back();
         });
     }
     return view;

@@ -16,7 +16,7 @@
 #include "board/ChessManager.h"
 #include "data/StaticData.h"
 #include "match/GameAIManager.h"
-#include "match/PlayAIScene.h"
+#include "match/scene/PlayAIScene.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void BM_GameFrameTime(benchmark::State& state) {
         while (game.HalfMoves() < 200 && !game.match->GameEnded()) {
             const auto t0 = std::chrono::steady_clock::now();
             game.Frame();
-            benchmark::DoNotOptimize(BuildSceneState(*game.match));  // what the view reads
+            benchmark::DoNotOptimize(ReadSceneState(*game.match));  // what the view reads
             const auto t1 = std::chrono::steady_clock::now();
             frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }

@@ -16,7 +16,7 @@
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
 #include "engine/connection/UciEngine.h"
-#include "match/PlayAIScene.h"
+#include "match/scene/PlayAIScene.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/PlayerPrefs.h"
@@ -149,7 +149,7 @@ TEST_F(SceneFixture, AnEngineThatKeepsFailingLosesTheGame) {
     EXPECT_EQ(manager->engineFailure, GameAIManager::kEngineFailedNotice);
     EXPECT_EQ(script.Count("go "), GameAIManager::kMaxEngineFailures);
     ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
-    EXPECT_EQ(view->state().value("result").toString(), "win");
+    EXPECT_EQ(view->result()->kind(), "win");
 }
 
 // An engine that dies on its first search: the player sees that the computer is reconnecting,
@@ -158,7 +158,7 @@ TEST_F(SceneFixture, ARestartedEngineShowsReconnectingUntilItMoves) {
     Script script(std::string(kHandshake) + "[1] go => @crash\ngo => bestmove e7e5\n");
     Build(true);
     Tap(12, 28);
-    auto notice = [&] { return view->state().value("engineReconnecting").toString(); };
+    auto notice = [&] { return view->engineReconnecting(); };
     ASSERT_TRUE(PumpUntil([&] { return !notice().isEmpty(); }));
     EXPECT_EQ(notice(), QString::fromUtf8(GameAIManager::kEngineReconnectingNotice));
     ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
@@ -194,7 +194,7 @@ TEST_F(SceneFixture, TapsAndDragsOnTheRealBoard) {
     EXPECT_EQ(manager->curentBoard->ToString().substr(63, 8), "RNBQ RK ");
     // The view follows the match.
     view->Refresh();
-    EXPECT_EQ(view->state().value("log").toStringList().size(), 8);
+    EXPECT_EQ(view->log().size(), 8);
 }
 
 // The match on the real board controller with the engine double: the promotion panel and the
@@ -240,16 +240,18 @@ TEST_F(SceneFixture, MenuAndReplayAfterAGame) {
         delete view;
         view = BuildPlayAIScene(scene, DefaultMatchServices(scenes), SeedFor(true));
     });
-    for (const char* button : {"retry", "mainMenu"}) {
+    const std::pair<const char*, void (PlayAISceneView::*)()> buttons[] = {
+        {"retry", &PlayAISceneView::retry}, {"mainMenu", &PlayAISceneView::mainMenu}};
+    for (const auto& [button, press] : buttons) {
         scenes.LoadSceneImmediately("PlayAIScene");
         Frame();
         GameAIManager* first = GameAIManager::instance;
         ASSERT_NE(first, nullptr);
-        view->press("quit");
-        view->press("confirmOk");
+        view->surrender();
+        view->confirmOk();
         ASSERT_TRUE(PumpUntil([&] { return first->popups.losePanel.open; }));
         const int built = gamesBuilt;
-        view->press(button);
+        (view->*press)();
         ASSERT_TRUE(PumpUntil([&] {
             return std::string(button) == "retry" ? gamesBuilt == built + 1 : menuBuilt == 1;
         })) << button;
@@ -265,8 +267,7 @@ TEST_F(SceneFixture, AnEngineThatCannotStartEndsTheGame) {
     ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
     EXPECT_EQ(manager->engineFailure, GameAINewComputer::kEngineFailedMessage);
     ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
-    EXPECT_EQ(view->state().value("engineFailure").toString(),
-              QString(GameAINewComputer::kEngineFailedMessage));
+    EXPECT_EQ(view->engineFailure(), QString(GameAINewComputer::kEngineFailedMessage));
 }
 
 // "Start" after a finished game: the real board and a fresh engine play a new game on the same
@@ -288,13 +289,13 @@ TEST_F(SceneFixture, StartAgainAfterAGamePlaysAFreshGame) {
     ASSERT_NE(manager, nullptr);
     Tap(12, 28);
     ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 3; }));
-    view->press("quit");
-    view->press("confirmOk");
+    view->surrender();
+    view->confirmOk();
     ASSERT_TRUE(PumpUntil([&] { return manager->popups.losePanel.open; }));
 
-    view->press("start");
+    view->startAgain();
     EXPECT_FALSE(manager->GameEnded());
-    EXPECT_EQ(view->state().value("result").toString(), "");
+    EXPECT_EQ(view->result()->kind(), "");
     ASSERT_EQ(manager->AIColor, BLACK);
     EXPECT_EQ(manager->history.chessMoves.size(), 1u);
     EXPECT_TRUE(board->IsMyTurn());
@@ -304,4 +305,29 @@ TEST_F(SceneFixture, StartAgainAfterAGamePlaysAFreshGame) {
     EXPECT_EQ(manager->history.chessMoves[2], "<color=green>2 : P-e7 = e5</color>");
     EXPECT_TRUE(board->IsMyTurn());
     EXPECT_FALSE(manager->GameEnded());
+}
+
+// The view's parts signal only when what they show changed: a press that opens the notice
+// changes the notice alone, and refreshing an unchanged match signals nothing.
+TEST_F(SceneFixture, ViewPartsSignalOnlyWhenTheirStateChanges) {
+    Script script(std::string(kHandshake) + "go => bestmove e7e5\n");
+    Build(true);
+    int notices = 0, results = 0;
+    QObject::connect(view->notice(), &PopupView::changed, [&] { ++notices; });
+    QObject::connect(view->result(), &ResultPanelView::changed, [&] { ++results; });
+    view->Refresh();
+    EXPECT_EQ(notices, 0);
+
+    view->undo();  // nothing to undo yet: a notice says so
+    EXPECT_TRUE(view->notice()->open());
+    EXPECT_EQ(view->notice()->content(), "You cannot do undo yet!");
+    EXPECT_EQ(notices, 1);
+    view->Refresh();
+    EXPECT_EQ(notices, 1);
+
+    view->closeNotice();
+    EXPECT_FALSE(view->notice()->open());
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(results, 0);
+    EXPECT_EQ(view->result()->kind(), "");
 }
