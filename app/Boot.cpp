@@ -8,6 +8,7 @@
 #include "data/LoadData.h"
 #include "data/StaticData.h"
 #include "engine/connection/StockFishBridge.h"
+#include "menus/MenuServices.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "scenes/Scenes.h"
@@ -42,6 +43,9 @@ void SpawnLongLivedObjects(Platform::FrameLoop& loop, Platform::SceneManager& sc
     };
     loop.Spawn<StockFishBridge>();
     LoadAndSaveDatabase::recordSceneChange = [](const std::string& name) {
+        if (GameController::Instance) GameController::Instance->ChangeScene(name);
+    };
+    Menus::Hooks().recordScene = [](const std::string& name) {
         if (GameController::Instance) GameController::Instance->ChangeScene(name);
     };
     // The stored documents are read before any screen shows them.

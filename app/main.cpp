@@ -25,6 +25,8 @@
 #include "art/ArtProvider.h"
 #include "engine/connection/UciEngine.h"
 #include "audio/QtAudioBackend.h"
+#include "menus/Locale.h"
+#include "menus/SellectModeAndLevelController.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -113,10 +115,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption frameStats(
         QStringLiteral("frame-stats"),
         QStringLiteral("Print the time to the first frame and frame-time percentiles at exit."));
+    const QCommandLineOption developer(
+        QStringLiteral("developer"),
+        QStringLiteral("Show the developer controls (engine choice, direct computer Elo)."));
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
-                       failOnWarning, silent, frameStats, engineExe});
+                       failOnWarning, silent, frameStats, engineExe, developer});
     parser.process(*app);
 
+    Menus::SellectModeAndLevelController::developerControls = parser.isSet(developer);
     Automation::Options automation;
     BootOptions boot;
     bool ok = true;
@@ -165,6 +171,8 @@ int main(int argc, char** argv) {
     QGuiApplication gui(argc, argv);
     ChooseSceneGraphBackend();
 
+    // The texts of the chosen language are ready before the first screen binds to them.
+    Quenrix::QSDK::LocalizeBase::EnsureLanguageSet();
     Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });
     Platform::Device::SetOpenUrlHandler(
         [](const std::string& url) { Platform::Log::Info("open " + url); });

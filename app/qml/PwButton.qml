@@ -10,16 +10,22 @@ Item {
     property color faceDeep: Theme.greenDeep
     property int fontSize: 22
     property bool round: false
+    // What a screen reader says; the caption, or the automation name for icon-only buttons.
+    property string accessibleName: text !== "" ? text : objectName
     signal clicked
 
-    // Reachable by Tab and pressed with Return or Space; named for assistive technology.
-    activeFocusOnTab: enabled
+    // Keyboard: Tab and the arrow keys move between buttons, Enter, Return or Space presses.
+    activeFocusOnTab: enabled && visible
     Accessible.role: Accessible.Button
-    Accessible.name: text !== "" ? text : objectName
-    Accessible.onPressAction: clicked()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-    Keys.onSpacePressed: clicked()
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (button.enabled) button.clicked()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
+    Keys.onSpacePressed: if (button.enabled) button.clicked()
+    Keys.onRightPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onDownPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onLeftPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    Keys.onUpPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
     implicitWidth: round ? 72 : 220
     implicitHeight: round ? 72 : 64
@@ -85,14 +91,14 @@ Item {
         }
     }
 
-    // Focus ring.
+    // Focus ring for keyboard use.
     Rectangle {
         visible: button.activeFocus
         anchors.fill: parent
-        anchors.margins: -4
+        anchors.margins: -5
         radius: button.round ? width / 2 : Theme.radius + 4
         color: "transparent"
-        border.color: Theme.text
+        border.color: Theme.gold
         border.width: 3
     }
 

@@ -11,12 +11,16 @@ Item {
     property bool shown: false
     property string cancelText: ""
     property string cancelName: popup.objectName + "Cancel"
+    // Buttons one above the other (tall screens).
+    property bool tall: false
     default property alias content: body.data
     signal accepted
     signal cancelled
 
     anchors.fill: parent
     visible: opacity > 0
+    // The keyboard lands on OK when the popup opens.
+    onShownChanged: if (shown) okButton.forceActiveFocus()
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160 } }
 
@@ -30,7 +34,7 @@ Item {
     PwPanel {
         id: card
         width: Math.min(parent.width, Theme.designWidth) * 0.84
-        height: column.y + column.height + 24 + 60 + 18
+        height: column.y + column.height + 24 + (popup.tall && popup.cancelText !== "" ? 140 : 60) + 18
         anchors.centerIn: parent
         scale: popup.shown ? 1.0 : 0.85
         Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutBack } }
@@ -82,10 +86,11 @@ Item {
             }
         }
 
-        Row {
+        Grid {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 18
+            columns: popup.tall ? 1 : 2
             spacing: 20
             PwButton {
                 objectName: popup.cancelName
@@ -98,6 +103,7 @@ Item {
                 onClicked: popup.cancelled()
             }
             PwButton {
+                id: okButton
                 objectName: popup.objectName + "Ok"
                 text: popup.okText
                 width: 180

@@ -14,6 +14,11 @@
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
+#include "menus/MainControler.h"
+#include "menus/MenuServices.h"
+#include "menus/PopupController.h"
+#include "menus/SellectModeAndLevelController.h"
+#include "menus/SettingManager.h"
 #include "data/StaticData.h"
 #include "history/HistoryScreen.h"
 #include "match/scene/PlayAIScene.h"
@@ -94,146 +99,8 @@ void SplashView::setProgress(double p) {
     emit progressChanged();
 }
 
-// ---- main menu ------------------------------------------------------------------------------
-
-QString MainMenuView::playerName() const {
-    const auto* r = Record();
-    return r ? QString::fromStdString(r->displayName) : QStringLiteral("Player");
-}
-
-QString MainMenuView::eloText() const {
-    const auto* r = Record();
-    return QStringLiteral("Elo  ") + QString::number(r ? r->elo : 0);
-}
-
-QString MainMenuView::gold() const {
-    const auto* r = Record();
-    return QString::fromStdString(Shop::FormatGold(r ? r->gold : 0));
-}
-
-int MainMenuView::background() const {
-    return Record() ? Record()->background : 0;
-}
-int MainMenuView::board() const {
-    return Record() ? Record()->board : 0;
-}
-int MainMenuView::pieceSet() const {
-    return Record() ? Record()->chess : 0;
-}
-int MainMenuView::gameMode() const {
-    return StaticData::gameMode;
-}
-
-void MainMenuView::play() {
-    Sound::PlaySfx("sfx_playnow");
-    StaticData::indexStreng = DrawComputerElo(StaticData::idLevelCOM);
-    RecordAndLoad(scenes_, "PlayAIScene");
-}
-
-void MainMenuView::chooseMode(int mode) {
-    Sound::PlaySfx("sfx_click");
-    if (mode < CLASSIC || mode > BLIZT) return;
-    StaticData::gameMode = static_cast<GameMode>(mode);
-    emit modeChanged();
-}
-
-void MainMenuView::pressMenuButton(const QString& name) {
-    Sound::PlaySfx("sfx_click");
-    if (name == QLatin1String("HistoryBtn")) {
-        RecordAndLoad(scenes_, "History");
-        return;
-    }
-    if (auto* screens = qobject_cast<Shop::ShopScreens*>(shopScreens_)) {
-        static const QMap<QString, QString> shopScreens = {{QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
-                                                           {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
-                                                           {QStringLiteral("QuestBtn"), QStringLiteral("Quests")}};
-        if (shopScreens.contains(name)) {
-            screens->show(shopScreens.value(name));
-            return;
-        }
-    }
-    static const QMap<QString, QString> titles = {
-        {QStringLiteral("ShopBtn"), QStringLiteral("Shop")},
-        {QStringLiteral("SkinBtn"), QStringLiteral("Skins")},
-        {QStringLiteral("QuestBtn"), QStringLiteral("Quests")},
-        {QStringLiteral("SettingBtn"), QStringLiteral("Settings")}};
-    ShowNotice(titles.value(name, name), QStringLiteral("Opening soon."));
-}
-
-void MainMenuView::ShowGiftNotice() {
-    // The gift text marks lines with \n and colours with <color=...>; the popup shows styled text.
-    QString text = QString::fromUtf8(MainMenuData::kGiftText).toHtmlEscaped();
-    text.replace(QStringLiteral("\n"), QStringLiteral("<br>"));
-    text.replace(QStringLiteral("&lt;color=yellow&gt;"),
-                 QStringLiteral("<font color=\"#ffc93c\">"));
-    text.replace(QStringLiteral("&lt;/color&gt;"), QStringLiteral("</font>"));
-    ShowNotice(QString::fromUtf8(MainMenuData::kGiftTitle), text);
-}
-
-void MainMenuView::ShowNotice(const QString& title, const QString& text) {
-    noticeTitle_ = title;
-    noticeText_ = text;
-    noticeShown_ = true;
-    emit popupsChanged();
-}
-
-void MainMenuView::closeNotice() {
-    Sound::PlaySfx("sfx_click");
-    noticeShown_ = false;
-    emit popupsChanged();
-}
-
-void MainMenuView::quitGame() {
-    Sound::PlaySfx("sfx_click");
-    Platform::Device::Quit();
-}
-
-void MainMenuView::cancelQuit() {
-    Sound::PlaySfx("sfx_click");
-    quitShown_ = false;
-    emit popupsChanged();
-}
-
-void MainMenuView::BackDevice() {
-    if (auto* screens = qobject_cast<Shop::ShopScreens*>(shopScreens_);
-        screens && screens->BackDevice())
-        return;
-    if (noticeShown_) {
-        closeNotice();
-    } else if (quitShown_) {
-        cancelQuit();
-    } else {
-        Sound::PlaySfx("sfx_click");
-        quitShown_ = true;
-        emit popupsChanged();
-    }
-}
-
-namespace {
-// Starts the menu music at the stored volumes when the menu opens.
-class MenuOpening : public Platform::SceneObject {
-public:
-    explicit MenuOpening(MainMenuView& view) : view_(&view) {}
-    // First frame of the menu: the one-time welcome gift, then the music at the stored volumes.
-    void Start() override {
-        if (MainMenuData::CheckFirstLogin() && view_) {
-            view_->ShowGiftNotice();
-        }
-        if (view_) view_->RefreshRecord();
-        if (StaticData::gameSetting) {
-            Sound::SetVolumes(StaticData::gameSetting->data.bgVolume,
-                              StaticData::gameSetting->data.seVolume);
-        }
-        Sound::PlayBgm("chessoffline_bgm_menu1_10");
-    }
-
-private:
-    QPointer<MainMenuView> view_;
-};
-}  // namespace
-
 // The shop screens' sound and analytics.
-static Shop::ShopServices ShopScreenServices(MainMenuView* view) {
+static Shop::ShopServices ShopScreenServices(std::function<void()> recordChanged) {
     Shop::ShopServices s;
     s.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
     s.sendScreen = [](const std::string& screen) { AnalyticController::SendSetCurrentScene(screen); };
@@ -256,11 +123,32 @@ static Shop::ShopServices ShopScreenServices(MainMenuView* view) {
         AnalyticController::SendSpendVirtualCurrency(amount);
     };
     s.earnVirtualCurrency = [](int amount) { AnalyticController::SendEarnVirtualCurrency(amount); };
-    QPointer<MainMenuView> guard(view);
-    s.recordChanged = [guard] {
-        if (guard) guard->RefreshRecord();
-    };
+    s.recordChanged = std::move(recordChanged);
     return s;
+}
+
+// The shop, skin and quest screens in the hub: the hub's panels follow the screen that is open.
+static void AttachShopScreens(Menus::PopupController& popups, Menus::MainControler& main,
+                              Platform::SceneContext& scene, Menus::MainMenuView& view) {
+    using Menus::HubScreen;
+    auto* screens = new Shop::ShopScreens(ShopScreenServices([&main] { main.RefreshRecord(); }), &view);
+    scene.Add<Shop::ShopScreensObject>(*screens);
+    view.AddScreen(QStringLiteral("shopScreens"), screens);
+    const std::pair<HubScreen, QString> entries[] = {{HubScreen::Shop, QStringLiteral("Shop")},
+                                                     {HubScreen::Skin, QStringLiteral("Skins")},
+                                                     {HubScreen::Quest, QStringLiteral("Quests")}};
+    for (const auto& [hub, name] : entries) {
+        popups.Attach(hub, {[screens, name = name] { screens->show(name); },
+                            [screens, name = name] {
+                                if (screens->open() == name) screens->close();
+                            },
+                            [screens] { screens->BackDevice(); }});
+    }
+    QObject::connect(screens, &Shop::ShopScreens::openChanged, &view, [&popups, screens] {
+        popups.popShop->setActive(screens->open() == QLatin1String("Shop"));
+        popups.popSkin->setActive(screens->open() == QLatin1String("Skins"));
+        popups.popQuest->setActive(screens->open() == QLatin1String("Quests"));
+    });
 }
 
 // ---- builders -------------------------------------------------------------------------------
@@ -285,17 +173,66 @@ QObject* BuildLoginScene(Platform::SceneContext& scene, AppShell& shell) {
 }
 
 QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
-    // The stored quest and skin documents exist before anything on the menu reads them.
-    MainMenuData::SeedDocuments();
-    auto* view = new MainMenuView(shell.scenes());
-    scene.Add<MenuOpening>(*view);
-    auto* screens = new Shop::ShopScreens(ShopScreenServices(view), view);
-    view->SetShopScreens(screens);
-    scene.Add<Shop::ShopScreensObject>(*screens);
+    using namespace Menus;
+    Quenrix::QSDK::LocalizeBase::EnsureLanguageSet();
+    auto* view = new MainMenuView;
+    auto& popups = scene.Add<PopupController>();
+    auto& carousel = scene.Add<DragSwitchMode>();
+    auto& select = scene.Add<SellectModeAndLevelController>(shell.scenes(), carousel);
+    auto& main = scene.Add<MainControler>(popups, &select);
+    auto& settings = scene.Add<SettingManager>(popups);
+    select.onBack = [&main] { main.menuPanel->setActive(true); };
+    main.onRecordRefreshed = [view] { view->RefreshRecord(); };
+    for (QObject* root : {&popups.elements(), &carousel.elements(), &select.elements(),
+                          &main.elements(), &settings.elements()})
+        view->AddElements(*root);
+
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"PlayBtn", [&main] { main.OnClickPlayBtn(); }},
+        {"HistoryBtn", [&main] { main.OnClickHistoryBtn(); }},
+        {"MoreGameBtn", [&main] { main.OnClickMoreGame(); }},
+        {"RateBtn", [&popups] { popups.OnClickShowPopupRate(); }},
+        {"ShopBtn", [&popups] { popups.ShowShop(); }},
+        {"SkinBtn", [&popups] { popups.ShowSkin(); }},
+        {"QuestBtn", [&popups] { popups.ShowQuest(); }},
+        {"SettingBtn", [&popups] { popups.ShowSetting(); }},
+        {"ProfileBtn", [&popups] { popups.ShowProfile(); }},
+        {"popNotiOk", [&popups] { Menus::PlaySfx("sfx_click"); popups.QuitNoti(); }},
+        {"popConfirmOk", [&popups] { popups.popConfirm->child<Platform::UiButton>("Board/Ok")->click(); }},
+        {"popConfirmCancel", [&popups] { popups.popConfirm->child<Platform::UiButton>("Board/Cancel")->click(); }},
+        {"popQuitGameOk", [&main] { main.OnClickOkQuitGame(); }},
+        {"popQuitGameCancel", [&main] { main.OnClickCancelQuitGame(); }},
+        {"QuitSettingBtn", [&settings] { settings.OnClickQuitSetting(); }},
+        {"QuitShopBtn", [&popups] { popups.QuitShop(); }},
+        {"QuitSkinBtn", [&popups] { popups.QuitSkin(); }},
+        {"QuitQuestBtn", [&popups] { popups.QuitQuest(); }},
+        {"SettingQuitGameBtn", [&settings] { settings.OnClickQuitGame(); }},
+        {"BackSelectModeBtn", [&select] { select.OnClickBackBtn(); }},
+        {"SelectModePlayBtn", [&select] { select.OnClickPlay(); }},
+        {"SelectModeHistoryBtn", [&select] { select.OnClickHistory(); }},
+        {"SelectModeInfoBtn", [&select] { select.btInfomationModeClick(); }},
+        {"SelectModeCloseInfoBtn", [&select] { select.btCloseInfomation(); }},
+    };
+    for (const auto& [name, action] : actions) view->AddAction(QString::fromLatin1(name), action);
+    view->AddValueAction(QStringLiteral("carouselDrop"),
+                         [&carousel](double distance) { carousel.OnDrop(static_cast<float>(distance)); });
+
+    // Screens of other parts join the hub here (PopupController::Attach, view->AddScreen).
+    AttachShopScreens(popups, main, scene, *view);
+
     if (GameController::Instance) {
-        QPointer<MainMenuView> guard(view);
-        GameController::Instance->SetBackHandler("UI", [guard] {
-            if (guard) guard->BackDevice();
+        GameController::Instance->SetBackHandler("UI", [&popups, &select, &main] {
+            // The history and profile popups first, then the mode and level screen, then the menu.
+            for (HubScreen screen : {HubScreen::Profile, HubScreen::History}) {
+                if (popups.Panel(screen)->active()) {
+                    popups.BackFrom(screen);
+                    return;
+                }
+            }
+            if (select.IsShown())
+                select.BackDevice();
+            else if (main.menuPanel->active())
+                main.BackDevice();
         });
     }
     return view;
@@ -314,6 +251,7 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
         if (GameController::Instance) GameController::Instance->ChangeScene("UI");
         activate();
     };
+    services.levelUp = [] { Menus::SellectModeAndLevelController::LevelUp(); };
     PlayAISceneView* view = BuildPlayAIScene(scene, std::move(services));
     if (GameController::Instance) {
         QPointer<PlayAISceneView> guard(view);

@@ -14,8 +14,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "platform/Testing.h"
+#include "menus/MainControler.h"
 #include "scenes/Scenes.h"
-#include "shop/Gold.h"
 #include "shop/ShopViewModels.h"
 #include "services/audio/AudioController.h"
 
@@ -110,26 +110,29 @@ TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
     ASSERT_NE(menu, nullptr);
     bool quit = false;
     Platform::Device::SetQuitHandler([&] { quit = true; });
-    menu->closeNotice();  // the first visit's welcome
+    menu->press(QStringLiteral("popNotiOk"));  // the first visit's welcome
+    auto shown = [menu](const char* name) {
+        return menu->Element(QString::fromLatin1(name))->property("active").toBool();
+    };
 
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
-    EXPECT_TRUE(menu->quitShown());
+    EXPECT_TRUE(shown("popQuitGame"));
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
-    EXPECT_FALSE(menu->quitShown());
+    EXPECT_FALSE(shown("popQuitGame"));
 
-    menu->pressMenuButton(QStringLiteral("SettingBtn"));
-    EXPECT_TRUE(menu->noticeShown());
+    menu->press(QStringLiteral("RateBtn"));  // a screen not part of the game yet
+    EXPECT_TRUE(shown("popNoti"));
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
-    EXPECT_FALSE(menu->noticeShown());
-    EXPECT_FALSE(menu->quitShown());
+    EXPECT_FALSE(shown("popNoti"));
+    EXPECT_FALSE(shown("popQuitGame"));
     EXPECT_FALSE(quit);
 
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
-    menu->quitGame();
+    menu->press(QStringLiteral("popQuitGameOk"));
     EXPECT_TRUE(quit);
 }
 
@@ -139,20 +142,21 @@ TEST_F(SceneFlow, FirstMenuVisitShowsTheGiftOnce) {
     auto* menu = ViewOf<MainMenuView>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(StaticData::userData.has_value());
-    EXPECT_TRUE(menu->noticeShown());
-    EXPECT_EQ(menu->noticeTitle(), QStringLiteral("LOGIN"));
-    EXPECT_TRUE(menu->noticeText().contains(QStringLiteral("5000 Gold")));
-    EXPECT_FALSE(menu->noticeText().contains(QStringLiteral("<color")));
+    auto text = [&](const char* name) {
+        return ViewOf<MainMenuView>()->Element(QString::fromLatin1(name))->property("text").toString();
+    };
+    EXPECT_TRUE(menu->Element(QStringLiteral("popNoti"))->property("active").toBool());
+    EXPECT_EQ(text("popNoti/Board/TextTitle"), QStringLiteral("LOGIN"));
+    EXPECT_TRUE(text("popNoti/Board/TextContent").contains(QStringLiteral("5000 Gold")));
     const int gold = StaticData::userData->data.gold;
-    EXPECT_EQ(menu->gold(), QString::fromStdString(Shop::FormatGold(gold)));
-    EXPECT_EQ(menu->eloText(),
-              QStringLiteral("Elo  ") + QString::number(StaticData::userData->data.elo));
+    EXPECT_EQ(text("txtGold"), QString::fromStdString(Menus::MainControler::FormatGold(gold)));
+    EXPECT_EQ(text("txtElo"), QStringLiteral("Elo  ") + QString::number(StaticData::userData->data.elo));
 
     scenes().LoadSceneImmediately("History");
     loop().StepFrames(2, 1.0 / 60);
     scenes().LoadSceneImmediately("UI");
     loop().StepFrames(2, 1.0 / 60);
-    EXPECT_FALSE(ViewOf<MainMenuView>()->noticeShown());
+    EXPECT_FALSE(ViewOf<MainMenuView>()->Element(QStringLiteral("popNoti"))->property("active").toBool());
     EXPECT_EQ(StaticData::userData->data.gold, gold);
 }
 
@@ -167,7 +171,7 @@ TEST_F(SceneFlow, BackKeyDoesNothingOnTheTitleScreen) {
 // leaves for the menu (its quit question would otherwise open).
 TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
     Open("UI");
-    ViewOf<MainMenuView>()->pressMenuButton(QStringLiteral("HistoryBtn"));
+    ViewOf<MainMenuView>()->press(QStringLiteral("HistoryBtn"));
     loop().StepFrames(2, 1.0 / 60);
     ASSERT_EQ(scenes().activeSceneName(), "History");
     shell->deviceBack();
@@ -287,16 +291,21 @@ TEST_F(SceneFlow, DockOpensTheShopScreensAndBackClosesThemInOrder) {
     Open("UI");
     auto* menu = ViewOf<MainMenuView>();
     ASSERT_NE(menu, nullptr);
-    menu->closeNotice();
-    auto* screens = qobject_cast<Shop::ShopScreens*>(menu->shopScreens());
+    menu->press(QStringLiteral("popNotiOk"));
+    auto* screens = qobject_cast<Shop::ShopScreens*>(
+        menu->screens().value(QStringLiteral("shopScreens")).value<QObject*>());
     ASSERT_NE(screens, nullptr);
+    auto shown = [menu](const char* name) {
+        return menu->Element(QString::fromLatin1(name))->property("active").toBool();
+    };
     auto back = [&] {
         shell->deviceBack();
         loop().StepFrames(1, 1.0 / 60);
     };
 
-    menu->pressMenuButton(QStringLiteral("ShopBtn"));
+    menu->press(QStringLiteral("ShopBtn"));
     EXPECT_EQ(screens->open(), QStringLiteral("Shop"));
+    EXPECT_TRUE(shown("popShop"));
     ASSERT_NE(screens->shopManager(), nullptr);
     screens->shopManager()->OpenPreview(0, 1);
     back();
@@ -304,13 +313,14 @@ TEST_F(SceneFlow, DockOpensTheShopScreensAndBackClosesThemInOrder) {
     EXPECT_EQ(screens->open(), QStringLiteral("Shop"));
     back();
     EXPECT_TRUE(screens->open().isEmpty());
-    EXPECT_FALSE(menu->quitShown());
+    EXPECT_FALSE(shown("popShop"));
+    EXPECT_FALSE(shown("popQuitGame"));
 
     for (const char* button : {"SkinBtn", "QuestBtn"}) {
-        menu->pressMenuButton(QString::fromLatin1(button));
+        menu->press(QString::fromLatin1(button));
         EXPECT_FALSE(screens->open().isEmpty()) << button;
         back();
         EXPECT_TRUE(screens->open().isEmpty()) << button;
     }
-    EXPECT_FALSE(menu->quitShown());
+    EXPECT_FALSE(shown("popQuitGame"));
 }

@@ -1,0 +1,35 @@
+// The locale as QML sees it: the singleton Loc, whose table t holds every text of the chosen
+// language (falling back to the device texts, then English) and changes as the language does.
+//
+//   Text { text: Loc.t.TXT_PLAY }
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QVariantMap>
+
+class QQmlEngine;
+class QJSEngine;
+
+class LocaleBinding : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Loc)
+    QML_SINGLETON
+    Q_PROPERTY(QVariant t READ t NOTIFY changed)
+    Q_PROPERTY(QString code READ code NOTIFY changed)
+
+public:
+    explicit LocaleBinding(QObject* parent = nullptr);
+    ~LocaleBinding() override;
+    static LocaleBinding* create(QQmlEngine* qml, QJSEngine* js);
+
+    QVariant t() const;
+    // Two-letter code of the chosen language ("en", "vi").
+    QString code() const;
+
+signals:
+    void changed();
+
+private:
+    std::uint64_t listener_ = 0;
+};
