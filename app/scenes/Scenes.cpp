@@ -37,10 +37,6 @@ void RecordAndLoad(Platform::SceneManager& scenes, const std::string& name) {
     scenes.LoadScene(name);
 }
 
-const UserData::Data* Record() {
-    return StaticData::userData ? &StaticData::userData->data : nullptr;
-}
-
 }  // namespace
 
 QString ModeTitle(int mode) {

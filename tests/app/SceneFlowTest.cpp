@@ -178,8 +178,9 @@ TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
     loop().StepFrames(2, 1.0 / 60);
     EXPECT_EQ(scenes().activeSceneName(), "UI");
     EXPECT_EQ(GameController::Instance->oldNameScene, "History");
-    EXPECT_FALSE(ViewOf<MainMenuView>()->quitShown());
-    ViewOf<MainMenuView>()->pressMenuButton(QStringLiteral("HistoryBtn"));
+    EXPECT_FALSE(
+        ViewOf<MainMenuView>()->Element(QStringLiteral("popQuitGame"))->property("active").toBool());
+    ViewOf<MainMenuView>()->press(QStringLiteral("HistoryBtn"));
     loop().StepFrames(2, 1.0 / 60);
     ViewOf<HistoryView>()->press(QStringLiteral("back"));
     loop().StepFrames(2, 1.0 / 60);
