@@ -168,22 +168,18 @@ int main(int argc, char** argv) {
 
     auto worker = [&]() {
         // Engines stay up between games; a worker keeps one process per player it has met.
-        std::map<int, std::unique_ptr<EngineProcess>> procs;
         std::map<int, Seat> seats;
         auto seatFor = [&](int player) -> Seat* {
-            auto it = seats.find(player);
-            if (it != seats.end() && it->second.process->running()) return &it->second;
-            auto& proc = procs[player];
-            proc = std::make_unique<EngineProcess>();
-            Seat s{&cfg.players[size_t(player)], proc.get(), false};
+            Seat& s = seats[player];
+            if (s.process && s.process->Running()) return &s;
+            s = Seat{&cfg.players[size_t(player)], nullptr, false};
             if (!startSeat(s, resolve(cfg.players[size_t(player)].command, binDir))) {
                 std::lock_guard<std::mutex> lock(mu);
                 std::cerr << "could not start " << cfg.players[size_t(player)].name << "\n";
-                proc->stop();
+                s.process.reset();
                 return nullptr;
             }
-            seats[player] = s;
-            return &seats[player];
+            return &s;
         };
         while (!timeUp()) {
             size_t k = next.fetch_add(1);
@@ -198,8 +194,8 @@ int main(int argc, char** argv) {
             GameRecord rec =
                 playGame(cfg, *ws, *bs, openings[size_t(job.game / 2) % openings.size()], seed,
                          job.game + 1);
-            if (rec.engineFailed[0]) ws->process->stop();
-            if (rec.engineFailed[1]) bs->process->stop();
+            if (rec.engineFailed[0]) ws->process.reset();
+            if (rec.engineFailed[1]) bs->process.reset();
             rec.row.pair = job.pair;
             rec.row.game = job.game;
             std::lock_guard<std::mutex> lock(mu);

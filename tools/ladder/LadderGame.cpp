@@ -62,12 +62,15 @@ std::string resultText(Outcome outcome) {
 }
 
 bool startSeat(Seat& seat, const std::string& command, int timeoutMs) {
+    std::string error;
+    seat.process = EngineProcess::StartCommand(command, error);
+    if (!seat.process) return false;
     EngineProcess& e = *seat.process;
-    if (!e.start(command) || !e.send("uci")) return false;
+    e.WriteLine("uci");
     seat.hasSeedOption = false;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool ok = false;
-    while (auto line = e.readLine(deadline)) {
+    while (auto line = e.ReadLine(deadline)) {
         if (line->rfind("option name Seed ", 0) == 0) seat.hasSeedOption = true;
         if (line->rfind("uciok", 0) == 0) {
             ok = true;
@@ -76,13 +79,13 @@ bool startSeat(Seat& seat, const std::string& command, int timeoutMs) {
     }
     if (!ok) return false;
     if (seat.spec->gameProtocol) {
-        e.send("setoption name Ponder value true");
+        e.WriteLine("setoption name Ponder value true");
     } else {
         for (const auto& [name, value] : seat.spec->options)
-            e.send("setoption name " + name + " value " + value);
+            e.WriteLine("setoption name " + name + " value " + value);
     }
-    e.send("isready");
-    return e.waitFor("readyok", timeoutMs);
+    e.WriteLine("isready");
+    return e.WaitFor("readyok", std::chrono::milliseconds(timeoutMs));
 }
 
 GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
@@ -95,11 +98,11 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
     for (int c = 0; c < 2; ++c) {
         EngineProcess& e = *seats[c]->process;
         if (seats[c]->hasSeedOption)
-            e.send("setoption name Seed value " +
+            e.WriteLine("setoption name Seed value " +
                    std::to_string((seed + unsigned(c)) & 0x7fffffff));
-        e.send("ucinewgame");
-        e.send("isready");
-        if (!e.waitFor("readyok", 10000)) {
+        e.WriteLine("ucinewgame");
+        e.WriteLine("isready");
+        if (!e.WaitFor("readyok", std::chrono::seconds(10))) {
             rec.engineFailed[c] = true;
             rec.outcome = c == 0 ? Outcome::BlackWins : Outcome::WhiteWins;
             rec.reason = "engine not ready";
@@ -129,15 +132,15 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
             // The computer player's exact lines: its options, the position before the last move
             // with that move, and a clock of 1 ms that the strength model is meant to ignore.
             for (const auto& [name, value] : seat.spec->options)
-                e.send("setoption name " + name + " value " + value);
+                e.WriteLine("setoption name " + name + " value " + value);
             std::string pos = "position fen " + ChessLogic::TextIO::ToFEN(ref.previous());
             if (!played.empty()) pos += " moves " + played.back();
-            e.send(pos);
-            e.send("go wtime 1 btime 1");
+            e.WriteLine(pos);
+            e.WriteLine("go wtime 1 btime 1");
             limitMs = cfg.moveCapMs;
         } else {
-            e.send("position startpos" + (played.empty() ? "" : " moves " + join(played)));
-            e.send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
+            e.WriteLine("position startpos" + (played.empty() ? "" : " moves " + join(played)));
+            e.WriteLine("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
                    " winc " + std::to_string(inc[0]) + " binc " + std::to_string(inc[1]));
             limitMs = clock[side] + cfg.timeMarginMs;
         }
@@ -145,7 +148,7 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
         // Wait a little past the limit so a late answer is told apart from a hung engine.
         auto deadline = start + std::chrono::milliseconds(limitMs + 2000);
         std::optional<std::string> best;
-        while (auto line = e.readLine(deadline)) {
+        while (auto line = e.ReadLine(deadline)) {
             if (line->rfind("bestmove", 0) == 0) {
                 best = *line;
                 break;

@@ -1,23 +1,26 @@
 // Plays one ladder game between two engine processes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/ladder/EngineProcess.h"
+#include "engine/connection/EngineProcess.h"
 #include "tools/ladder/LadderConfig.h"
 #include "tools/ladder/Referee.h"
 
 namespace Ladder {
 
+using ChessEngine::EngineProcess;
+
 // A started engine and what it told us about itself.
 struct Seat {
     const PlayerSpec* spec = nullptr;
-    EngineProcess* process = nullptr;
+    std::unique_ptr<EngineProcess> process;  // none until started
     bool hasSeedOption = false;
 };
 
-// Starts the player's engine and runs the opening dialogue: "uci", the options (for a
+// Starts the player's engine (a shell command line) and runs the opening dialogue: "uci", the options (for a
 // game-protocol player, the Ponder line the game's computer player writes), "isready".
 bool startSeat(Seat& seat, const std::string& command, int timeoutMs = 10000);
 

@@ -1,8 +1,17 @@
 #include "engine/connection/EngineLog.h"
 
+#include "engine/connection/EngineProcess.h"
 #include "platform/Log.h"
 
 namespace ChessEngine {
+
+namespace {
+// The engine processes' own warnings join the game's log.
+[[maybe_unused]] const bool kProcessWarningsRouted = [] {
+    EngineProcess::SetWarningSink(&LogWarning);
+    return true;
+}();
+}  // namespace
 
 void LogInfo(const std::string& message) {
     Platform::Log::Info("[engine] " + message);

@@ -8,18 +8,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <thread>
 
-#include "engine/connection/EngineLog.h"
-
 namespace ChessEngine {
 
 namespace {
+
+std::atomic<void (*)(const std::string&)> warningSink{nullptr};
+
+void Warn(const std::string& message) {
+    if (auto sink = warningSink.load()) {
+        sink(message);
+    } else {
+        std::fprintf(stderr, "[engine] %s\n", message.c_str());
+    }
+}
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -175,6 +185,15 @@ std::unique_ptr<EngineProcess> EngineProcess::Start(const std::string& path, std
     return Start(std::vector<std::string>{path}, error);
 }
 
+std::unique_ptr<EngineProcess> EngineProcess::StartCommand(const std::string& command,
+                                                           std::string& error) {
+    return Start(std::vector<std::string>{"/bin/sh", "-c", "exec " + command}, error);
+}
+
+void EngineProcess::SetWarningSink(void (*sink)(const std::string& message)) {
+    warningSink = sink;
+}
+
 std::unique_ptr<EngineProcess> EngineProcess::Start(const std::vector<std::string>& argv,
                                                     std::string& error) {
     if (argv.empty() || argv[0].empty()) {
@@ -217,7 +236,7 @@ EngineProcess::~EngineProcess() {
 
 void EngineProcess::WriteLine(const std::string& line) {
     if (line.find_first_of("\r\n") != std::string::npos) {
-        LogError("engine line refused: it holds a line end");
+        Warn("engine line refused: it holds a line end");
         return;
     }
     std::lock_guard lock(mutex);
@@ -246,7 +265,7 @@ void EngineProcess::Flush() {
 
 namespace {
 void LogLongLine() {
-    LogWarning("engine output line longer than " + std::to_string(EngineProcess::kMaxLineBytes) +
+    Warn("engine output line longer than " + std::to_string(EngineProcess::kMaxLineBytes) +
                " bytes dropped");
 }
 }  // namespace
@@ -370,6 +389,11 @@ std::size_t EngineProcess::BytesRead() const {
 std::size_t EngineProcess::BufferedBytes() const {
     std::lock_guard lock(mutex);
     return outStream.buffer.size() + errStream.buffer.size();
+}
+
+bool EngineProcess::Running() {
+    std::lock_guard lock(mutex);
+    return !ending && !Reap(false);
 }
 
 bool EngineProcess::Ending() const {

@@ -1,8 +1,9 @@
 #pragma once
-// One engine child process with its standard streams. The game drives it without blocking from
-// the frame loop (WriteLine buffers, Poll reads what is there, a bounded amount per call); tools
-// that play engine matches use the blocking ReadLine and WaitFor. Safe to use from several
-// threads (one lock per process, never held while waiting).
+// One engine child process with its standard streams: the one home of engine processes, for the
+// game and for the match tools. The game drives it without blocking from the frame loop
+// (WriteLine buffers, Poll reads what is there, a bounded amount per call); the tools that play
+// engine matches use the blocking ReadLine and WaitFor. Safe to use from several threads (one
+// lock per process, never held while waiting). Needs nothing beyond POSIX.
 //
 // No engine outlives the program: every engine is started by one long-lived thread and gets the
 // kernel's parent-death signal (SIGKILL), so even a game killed with SIGKILL takes its engines
@@ -36,6 +37,12 @@ public:
     // Starts argv[0] with the arguments argv[1..].
     static std::unique_ptr<EngineProcess> Start(const std::vector<std::string>& argv,
                                                 std::string& error);
+    // Starts a shell command line (an engine with arguments), which replaces the shell.
+    static std::unique_ptr<EngineProcess> StartCommand(const std::string& command,
+                                                       std::string& error);
+    // Where the warnings of this class go (a dropped over-long line, a refused line); stderr
+    // unless set. The game sends them to its log.
+    static void SetWarningSink(void (*sink)(const std::string& message));
     // Ends the process (blocking for at most the grace period, then killing it).
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
@@ -62,6 +69,8 @@ public:
     // Reaps the process if it has exited. Returns true and a description when it has.
     bool Exited(std::string& description);
     bool Ending() const;
+    // The process has not exited (nor been ended) yet.
+    bool Running();
     // Bytes read from the engine so far, and bytes held of unfinished lines (both streams).
     std::size_t BytesRead() const;
     std::size_t BufferedBytes() const;

@@ -28,8 +28,7 @@ std::string fakeEngine(const std::string& answer) {
 struct Table {
     LadderConfig cfg;
     PlayerSpec white, black;
-    EngineProcess wp, bp;
-    Seat ws{&white, &wp, false}, bs{&black, &bp, false};
+    Seat ws{&white, nullptr, false}, bs{&black, nullptr, false};
     Table(PlayerSpec w, PlayerSpec b) : white(std::move(w)), black(std::move(b)) {
         cfg.baseSec = 5;
         cfg.incSec = 0.05;
@@ -95,7 +94,6 @@ TEST(LadderGame, FaultsLoseTheGame) {
 
 TEST(LadderGame, AnEngineThatCannotStartIsReported) {
     PlayerSpec p = player("missing", "/nonexistent/engine", false);
-    EngineProcess proc;
-    Seat s{&p, &proc, false};
+    Seat s{&p, nullptr, false};
     EXPECT_FALSE(startSeat(s, p.command, 2000));
 }
