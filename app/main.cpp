@@ -23,6 +23,9 @@
 #include "Lifecycle.h"
 #include "SceneRegistry.h"
 #include "art/ArtProvider.h"
+#include "data/LoadData.h"
+#include "data/StaticData.h"
+#include "history/PgnExport.h"
 #include "engine/connection/UciEngine.h"
 #include "audio/QtAudioBackend.h"
 #include "menus/Locale.h"
@@ -49,6 +52,31 @@ void MessageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         (context.category && QByteArray(context.category).startsWith("qt.qml"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml) ++gQmlWarnings;
     if (gPreviousHandler) gPreviousHandler(type, context, message);
+}
+
+// Every stored game as one PGN file; 0 when written. Needs no window.
+int ExportStoredGames(const std::string& file) {
+    auto& loop = Platform::FrameLoop::Instance();
+    loop.Spawn<LoadData>();
+    struct Reset {
+        Platform::FrameLoop& loop;
+        ~Reset() { loop.Reset(); }
+    } reset{loop};
+    if (!StaticData::userData) {
+        std::cerr << "pawnwick: no player record to export\n";
+        return 1;
+    }
+    std::optional<MetaData::TimeGame> times;
+    if (StaticData::metaData) times = StaticData::metaData->data.gameConfig.timeGame;
+    const auto pgn =
+        PgnExport::GamesToPgn(PgnExport::AllGames(StaticData::userData->data.history), times);
+    std::string failure = pgn.ok ? PgnExport::WriteFile(file, pgn.text) : pgn.error;
+    if (!failure.empty()) {
+        std::cerr << "pawnwick: " << failure << "\n";
+        return 1;
+    }
+    std::cout << pgn.games << " games, " << pgn.plies << " moves saved to " << file << std::endl;
+    return 0;
 }
 
 int Fail(const QString& text) {
@@ -118,6 +146,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption developer(
         QStringLiteral("developer"),
         QStringLiteral("Show the developer controls (engine choice, direct computer Elo)."));
+    const QCommandLineOption exportPgn(
+        QStringLiteral("export-pgn"),
+        QStringLiteral("Save every stored game as PGN to FILE and exit."), QStringLiteral("FILE"));
+    parser.addOption(exportPgn);
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
                        failOnWarning, silent, frameStats, engineExe, developer});
     parser.process(*app);
@@ -158,6 +190,8 @@ int main(int argc, char** argv) {
         ChessEngine::UciEngine::SetEnginePath(
             "texel", QFileInfo(parser.value(engineExe)).absoluteFilePath().toStdString());
     }
+
+    if (parser.isSet(exportPgn)) return ExportStoredGames(parser.value(exportPgn).toStdString());
 
     SceneRegistry registry;
     RegisterScenes(registry);

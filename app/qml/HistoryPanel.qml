@@ -265,7 +265,7 @@ FocusScope {
                 visible: historySide.tab.rows.length === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: panel.stageY + 330
-                text: "No games yet"
+                text: "No games played yet"
                 color: Theme.textDim
                 font.family: Theme.font
                 font.pixelSize: 22

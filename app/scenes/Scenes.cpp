@@ -262,7 +262,7 @@ QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell) {
     HistoryServices services;
     services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
     services.reportScene = [](const std::string& name) {
-        Platform::Log::Debug("[history] scene " + name);
+        AnalyticController::SendSetCurrentScene(name);
     };
     services.leave = [&shell] { RecordAndLoad(shell.scenes(), "UI"); };
     services.playerAvatar = DefaultMatchServices(shell.scenes()).playerAvatar;

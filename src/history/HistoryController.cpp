@@ -5,6 +5,7 @@
 
 #include "board/ChessManager.h"
 #include "data/Commons.h"
+#include "platform/Log.h"
 #include "rules/ChessBoard.h"
 
 namespace {
@@ -243,4 +244,7 @@ void HistoryController::ShowResult() {
     }
     txtGold = Signed(historyMatch->gold);
     txtElo = Signed(historyMatch->elo);
+    Platform::Log::Info("[history] result panel " + std::string(result == ResultPanel::Victory ? "win"
+                                                                : result == ResultPanel::Draw ? "draw"
+                                                                                              : "lose"));
 }
