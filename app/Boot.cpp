@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameController.h"
+#include "ServicePorts.h"
 #include "data/Commons.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
@@ -51,6 +52,7 @@ void SpawnLongLivedObjects(Platform::FrameLoop& loop, Platform::SceneManager& sc
     // The stored documents are read before any screen shows them.
     loop.Spawn<LoadData>();
     Services::StartServices(loop);
+    MirrorMatchRatingPrompt();
 }
 
 std::string FirstScene(const BootOptions& options) {

@@ -8,6 +8,8 @@
 #include "platform/FrameLoop.h"
 #include "services/analytics/AnalyticController.h"
 #include "services/analytics/AnalyticsHelper.h"
+#include "services/ads/AdsHelper.h"
+#include "services/rating/RateUsController.h"
 
 namespace {
 
@@ -69,4 +71,46 @@ void ConnectMatchAnalytics(MatchServices& services) {
         }
     };
     services.checkStatusQuest = [] { AnalyticController::CheckStatusQuest(); };
+}
+
+void ConnectMatchAds(MatchServices& services) {
+    using Quenrix::AdsHelper;
+    services.isInterstitialReady = [](int placement) { return AdsHelper::HasInterAd(placement); };
+    services.showInterstitial = [](int placement, std::function<void()> onClosed) {
+        AdsHelper::ShowInterstitial(placement, std::move(onClosed), false);
+    };
+    services.isRewardedReady = [] { return AdsHelper::HasRewardAd(); };
+    services.showRewarded = [](std::function<void(bool)> onEnd) {
+        AdsHelper::ShowRewarded(std::move(onEnd));
+    };
+}
+
+void MirrorMatchRatingPrompt() {
+    static bool mirroring = false;  // the prompt is open for the match
+    static std::uint64_t hook = 0;
+    auto& loop = Platform::FrameLoop::Instance();
+    if (loop.HasHook(hook)) return;
+    mirroring = false;
+    hook = loop.AddHook(Platform::FrameLoop::Hook::LateUpdate, [] {
+        RateUsController* prompt = RateUsController::instance;
+        GameAIManager* match = CurrentMatch();
+        if (!prompt) return;
+        if (prompt->onClosed == nullptr) {
+            prompt->onClosed = [] {
+                if (!mirroring) return;
+                mirroring = false;
+                if (GameAIManager* m = CurrentMatch()) m->popups.popupRateOpen = false;
+            };
+        }
+        const bool asked = match && match->popups.popupRateOpen;
+        if (asked && !mirroring) {
+            mirroring = true;
+            prompt->Show();
+        } else if (!asked && mirroring) {
+            // The match closed it (the Back key) and has reported that itself.
+            mirroring = false;
+            prompt->CloseSilently();
+            prompt->popupRateConfirm.open = false;
+        }
+    });
 }

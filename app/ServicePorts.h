@@ -1,7 +1,12 @@
-// The game's services behind the match's ports: analytics now, adverts once they are wired.
+// The game's services behind the match's ports: analytics, adverts and the rating prompt.
 #pragma once
 
 struct MatchServices;
 
 // Replaces the match's default analytics calls with the real events.
 void ConnectMatchAnalytics(MatchServices& services);
+// Adverts of the house-ad provider for the match's placements.
+void ConnectMatchAds(MatchServices& services);
+// The window-wide rating prompt stands in for the game scene's own while the match asks for it
+// (call once per process, after the long-lived objects exist).
+void MirrorMatchRatingPrompt();

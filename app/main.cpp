@@ -1,6 +1,7 @@
 // Pawnwick: the game window.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -208,8 +209,12 @@ int main(int argc, char** argv) {
     // The texts of the chosen language are ready before the first screen binds to them.
     Quenrix::QSDK::LocalizeBase::EnsureLanguageSet();
     Platform::Device::SetQuitHandler([] { QCoreApplication::quit(); });
-    Platform::Device::SetOpenUrlHandler(
-        [](const std::string& url) { Platform::Log::Info("open " + url); });
+    // Store pages go to whatever the desktop has for them; without a handler nothing happens.
+    Platform::Device::SetOpenUrlHandler([](const std::string& url) {
+        Platform::Log::Info("open " + url);
+        if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
+            Platform::Log::Info("nothing on this desktop opens " + url);
+    });
     Art::RegisterPictureProviders();
 
     auto& loop = Platform::FrameLoop::Instance();

@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 
+#include "art/AdArt.h"
 #include "art/ArtPainter.h"
 #include "platform/Log.h"
 #include "platform/image/Pictures.h"
@@ -14,6 +15,9 @@ void RegisterPictureProviders() {
             return Render(QString::fromStdString(path), size);
         });
     }
+    Platform::Pictures::RegisterProvider("Ads/", [](const std::string& path, QSize size) {
+        return RenderAd(QString::fromStdString(path), size);
+    });
 }
 
 // About 40 MB of drawn pictures stay cached (cost in kilobytes).

@@ -35,9 +35,12 @@ Window {
         Loader {
             objectName: "sceneLoader"
             anchors.fill: parent
+            anchors.bottomMargin: Services.bannerReserve
             source: Shell.sceneSource
             onLoaded: Shell.sceneShown(Shell.sceneName)
         }
+
+        ServicesOverlay {}
     }
 
     onWidthChanged: Shell.canvas.setScreen(width, height)

@@ -284,16 +284,6 @@ Item {
     }
 
     PwPopup {
-        objectName: "ratePopup"
-        z: 125
-        title: "Enjoying Pawnwick?"
-        message: "Three wins already! Tell others what you think of the game."
-        okText: "Later"
-        shown: scene.view ? scene.view.rateOpen : false
-        onAccepted: { if (scene.view) scene.view.rateLater(); }
-    }
-
-    PwPopup {
         objectName: "confirmPopup"
         z: 130
         title: scene.view ? scene.view.confirm.title : ""

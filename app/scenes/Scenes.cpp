@@ -237,6 +237,7 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
 QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
     MatchServices services = DefaultMatchServices(shell.scenes());
     ConnectMatchAnalytics(services);
+    ConnectMatchAds(services);
     services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
     services.playBgm = [](const std::string& name, bool) { Sound::PlayBgm(name); };
     services.loadScene = [&shell](const std::string& name) {

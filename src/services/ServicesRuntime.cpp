@@ -7,7 +7,13 @@
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/SceneManager.h"
+#include "services/rating/RateUsController.h"
+#include "services/rating/StoreLinks.h"
 #include "services/ServiceSettings.h"
+#include "services/ads/AdsController.h"
+#include "services/ads/AdsHelper.h"
+#include "services/ads/BannerController.h"
 #include "services/analytics/AnalyticController.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/analytics/EventLog.h"
@@ -59,6 +65,24 @@ void StartServices(Platform::FrameLoop& loop) {
     rc.loop = &loop;
     Quenrix::ServicesHelper::Configure(rc);
     Quenrix::ServicesHelper::Init(s.remoteConfigDevMode);
+
+    // Adverts: the main menu starts them, loads them and keeps a banner element at its bottom.
+    loop.Spawn<RateUsController>();
+    Quenrix::QuenFunc::Init(s.moreAppId);
+    Quenrix::QuenFunc::baseUrl = s.crossPromoUrl;
+    if (!s.crossPromoUrl.empty())
+        Quenrix::QuenFunc::RequestMoreAppId(s.platformType,
+                                            Platform::Device::ApplicationIdentifier());
+    Platform::SceneManager::Instance().AddSceneLoadedListener([&loop](const std::string& scene) {
+        if (scene != "UI") return;
+        // The first main menu starts the adverts (and asks for consent on the first run), so a
+        // game started directly from the command line is never interrupted by the form.
+        if (!AdsController::instance) loop.Spawn<AdsController>();
+        Quenrix::AdsHelper::LoadAllAds();
+        auto& banner = loop.Spawn<BannerController>();
+        banner.setName("BannerController");
+        banner.size = -84.0f;  // the house banner's height across the 540-unit window
+    });
 }
 
 void StopServices() {

@@ -144,7 +144,7 @@ void AdsHelper::ShowPrivacyOptionsForm() {
         // A player who now allows adverts gets them without restarting the game.
         if (CanRequestAds()) {
             InitAds();
-            if (IsInitialized()) LoadAllAds();
+            LoadAllAds();
         }
     });
 }
@@ -166,6 +166,10 @@ void AdsHelper::InitAds() {
             InitInterstitials();
         }
         if (!IsWeekDevice()) InitRewardeds();
+        if (loadWhenReady_) {
+            loadWhenReady_ = false;
+            LoadAllAds();
+        }
     });
 }
 
@@ -209,6 +213,10 @@ void AdsHelper::InitRewardeds() {
 // ---------------------------------------------------------------- loading
 
 void AdsHelper::LoadAllAds() {
+    if (!IsInitialized()) {
+        loadWhenReady_ = true;
+        return;
+    }
     LoadBanner();
     for (int i = 0; i < static_cast<int>(interAds.size()); ++i) LoadInterstitial(i);
     LoadRewarded();
@@ -423,6 +431,7 @@ void AdsHelper::Reset() {
     pendingInterIds_.clear();
     pendingRewardedIds_.clear();
     pendingAppOpenIds_.reset();
+    loadWhenReady_ = false;
     systemMemoryMb = nullptr;
 }
 

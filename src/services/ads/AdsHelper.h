@@ -53,7 +53,7 @@ public:
     static void ShowPrivacyOptionsForm();
     static bool IsInitialized() { return _isInitialized.value_or(false); }
 
-    // Loading.
+    // Loading. LoadAllAds before the SDK has started runs once it has.
     static void LoadAllAds();
     static void LoadBanner();
     static void LoadInterstitial(int idx);
@@ -123,6 +123,7 @@ private:
     static inline std::vector<std::string> pendingRewardedIds_;
     static inline std::optional<std::vector<std::string>> pendingAppOpenIds_;
     static inline int generation_ = 0;  // load answers of an earlier start are ignored
+    static inline bool loadWhenReady_ = false;  // LoadAllAds came before the SDK was ready
 };
 
 }  // namespace Quenrix

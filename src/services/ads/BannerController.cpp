@@ -17,6 +17,10 @@ void BannerController::Start() {
     StartRoutine(Control(), "control");
 }
 
+void BannerController::OnDestroy() {
+    AdsHelper::HideBanner();
+}
+
 void BannerController::Disable() {
     StopAllRoutines();
     height = restHeight_;

@@ -21,6 +21,8 @@ public:
     float restHeight() const { return restHeight_; }
 
     void Start() override;
+    // Leaving the screen takes its banner away.
+    void OnDestroy() override;
     // The element is disabled (routines stop, rest size back) or enabled again.
     void Disable();
     void Enable();

@@ -1,0 +1,262 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Pawnwick
+
+// Above every scene: the house banner, a full-window advert, the consent form and the rating
+// prompt with its feedback form. Everything binds to the Services singleton.
+Item {
+    id: overlay
+    objectName: "servicesOverlay"
+    anchors.fill: parent
+
+    // The banner at the bottom of the window.
+    Image {
+        objectName: "houseBanner"
+        visible: Services.bannerShown && !Services.adOpen
+        width: Math.min(parent.width, Theme.designWidth)
+        height: width * 100 / 640
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        source: "image://pawnwick/Ads/Banner/" + Services.bannerCreative
+        sourceSize.width: 640
+        sourceSize.height: 100
+    }
+
+    // A full-window interstitial or rewarded video.
+    Rectangle {
+        objectName: "houseAd"
+        anchors.fill: parent
+        visible: Services.adOpen
+        color: "#000000"
+        MouseArea { anchors.fill: parent }
+
+        Image {
+            anchors.fill: parent
+            source: "image://pawnwick/Ads/Card/" + Services.adCreative
+            sourceSize.width: 540
+            sourceSize.height: 960
+            fillMode: Image.PreserveAspectCrop
+        }
+
+        Text {
+            anchors.top: parent.top
+            anchors.topMargin: 22
+            anchors.left: parent.left
+            anchors.leftMargin: 60
+            visible: !Services.adClosable && !Services.adRewardedVideo
+            text: Services.text("TXT_AD_CLOSE_IN", "Close in %1").arg(Services.adSecondsLeft)
+            color: Theme.text
+            font.family: Theme.font
+            font.pixelSize: 20
+        }
+
+        PwButton {
+            objectName: "AdCloseBtn"
+            round: true
+            width: 56
+            height: 56
+            icon: "Icon/Close"
+            face: Theme.red
+            faceDeep: Theme.redDeep
+            anchors.top: parent.top
+            anchors.topMargin: 14
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            enabled: Services.adClosable
+            onClicked: Services.closeAd()
+        }
+
+        // The rewarded video's progress: the reward comes only at the end.
+        Column {
+            visible: Services.adRewardedVideo
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 40
+            width: parent.width * 0.8
+            spacing: 10
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Services.adRewardGranted
+                      ? Services.text("TXT_AD_REWARD_GRANTED", "Reward granted!")
+                      : Services.text("TXT_AD_REWARD_IN", "Reward in %1 s").arg(Services.adSecondsLeft)
+                color: Theme.text
+                font.family: Theme.font
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Rectangle {
+                objectName: "adProgressTrack"
+                width: parent.width
+                height: 18
+                radius: 9
+                color: "#80000000"
+                border.color: Theme.panelEdge
+                border.width: 2
+                Rectangle {
+                    objectName: "adProgressFill"
+                    x: 2
+                    y: 2
+                    height: parent.height - 4
+                    width: Math.max(0, (parent.width - 4) * Services.adProgress)
+                    radius: 7
+                    color: Theme.gold
+                }
+            }
+        }
+    }
+
+    // The consent form: a card under the player's bar that leaves the screen usable; adverts
+    // wait for the answer.
+    PwPanel {
+        objectName: "popConsent"
+        visible: Services.consentShown
+        width: Math.min(parent.width, Theme.designWidth) * 0.92
+        height: consentColumn.height + 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 104
+        Column {
+            id: consentColumn
+            width: parent.width - 36
+            x: 18
+            y: 16
+            spacing: 12
+            Text {
+                width: parent.width
+                text: Services.text("TXT_CONSENT_TITLE", "Your Privacy")
+                color: Theme.gold
+                font.family: Theme.font
+                font.pixelSize: 22
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Text {
+                width: parent.width
+                text: Services.text("TXT_CONSENT_MESSAGE",
+                                    "Pawnwick shows its own adverts. May we show them to you? "
+                                    + "You can change your answer in the settings.")
+                color: Theme.text
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                font.family: Theme.font
+                font.pixelSize: 18
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 20
+                PwButton {
+                    objectName: "popConsentCancel"
+                    text: Services.text("TXT_CONSENT_DECLINE", "Decline")
+                    face: Theme.blue
+                    faceDeep: Theme.blueDeep
+                    width: 170
+                    height: 56
+                    onClicked: Services.answerConsent(false)
+                }
+                PwButton {
+                    objectName: "popConsentOk"
+                    text: Services.text("TXT_CONSENT_ACCEPT", "Accept")
+                    width: 170
+                    height: 56
+                    onClicked: Services.answerConsent(true)
+                }
+            }
+        }
+    }
+
+    PwPopup {
+        objectName: "popRateUs"
+        title: Services.text("TXT_RATE_TITLE", "Rate Us")
+        message: Services.text("TXT_RATE_QUESTION", "Do you enjoy Pawnwick? Tap a star to rate it.")
+        okText: Services.text("TXT_RATE_LATER", "Later")
+        shown: Services.rateOpen
+        onAccepted: Services.rateLater()
+        StarRow {
+            anchors.horizontalCenter: parent.horizontalCenter
+            namePrefix: "RateStar"
+            lit: Services.rateStars
+            onChosen: (n) => Services.rateStar(n)
+        }
+    }
+
+    PwPopup {
+        id: feedback
+        objectName: "popRateConfirm"
+        title: Services.text("TXT_FEEDBACK_TITLE", "Feedback")
+        message: Services.text("TXT_FEEDBACK_QUESTION", "What should we do better?")
+        okText: Services.text("TXT_FEEDBACK_SEND", "Send")
+        cancelText: Services.text("TXT_FEEDBACK_CLOSE", "Close")
+        shown: Services.feedbackOpen
+        onShownChanged: if (shown) reasonInput.text = ""
+        onAccepted: Services.sendFeedback(reasonInput.text)
+        onCancelled: Services.closeFeedback()
+        Column {
+            width: parent.width
+            spacing: 10
+            StarRow {
+                anchors.horizontalCenter: parent.horizontalCenter
+                namePrefix: "FeedbackStar"
+                lit: Services.feedbackStars
+                onChosen: (n) => Services.feedbackStar(n)
+            }
+            Repeater {
+                model: [
+                    { n: 1, key: "TXT_FEEDBACK_GAMEPLAY", text: "Bad gameplay" },
+                    { n: 2, key: "TXT_FEEDBACK_GRAPHICS", text: "Bad graphics" },
+                    { n: 3, key: "TXT_FEEDBACK_CONTROLS", text: "Bad controls" }
+                ]
+                delegate: Rectangle {
+                    id: toggleRow
+                    required property var modelData
+                    readonly property bool on: modelData.n === 1 ? Services.badGamePlay
+                                             : modelData.n === 2 ? Services.badGraphic
+                                             : Services.badControl
+                    objectName: "FeedbackToggle" + modelData.n
+                    width: parent.width
+                    height: 44
+                    radius: 10
+                    color: on ? Theme.purpleDeep : "#30ffffff"
+                    border.color: on ? Theme.gold : Theme.panelEdge
+                    border.width: 2
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 16
+                        text: (parent.on ? "\u2611  " : "\u2610  ") + Services.text(toggleRow.modelData.key, toggleRow.modelData.text)
+                        color: Theme.text
+                        font.family: Theme.font
+                        font.pixelSize: 19
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: Services.feedbackToggle(parent.modelData.n, !parent.on)
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: 48
+                radius: 10
+                color: "#30ffffff"
+                border.color: Theme.panelEdge
+                border.width: 2
+                TextInput {
+                    id: reasonInput
+                    objectName: "FeedbackText"
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    color: Theme.text
+                    font.family: Theme.font
+                    font.pixelSize: 18
+                    maximumLength: 200
+                    clip: true
+                    Text {
+                        visible: reasonInput.text === "" && !reasonInput.activeFocus
+                        text: Services.text("TXT_FEEDBACK_OTHER", "Something else?")
+                        color: Theme.textDim
+                        font: reasonInput.font
+                    }
+                }
+            }
+        }
+    }
+}

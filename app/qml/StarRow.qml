@@ -1,0 +1,34 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Pawnwick
+
+// Five stars to tap; the first `lit` shine. Each star is named namePrefix + 1..5 for automation.
+Row {
+    id: starRow
+    property int lit: 0
+    property string namePrefix: "Star"
+    signal chosen(int n)
+    spacing: 6
+    Repeater {
+        model: 5
+        delegate: Item {
+            id: star
+            required property int index
+            objectName: starRow.namePrefix + (star.index + 1)
+            width: 56
+            height: 56
+            Text {
+                anchors.centerIn: parent
+                text: "\u2605"
+                font.pixelSize: 50
+                color: star.index < starRow.lit ? Theme.gold : "#50ffffff"
+                style: Text.Outline
+                styleColor: star.index < starRow.lit ? Theme.goldDeep : "#30000000"
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: starRow.chosen(star.index + 1)
+            }
+        }
+    }
+}
