@@ -72,6 +72,13 @@ bool Automation::SaveScreenshot(QQuickWindow& window, const QString& file) {
 void Automation::PressNext() {
     if (nextPress_ >= options_.presses.size()) return;
     const QString name = options_.presses[nextPress_];
+    if (name.startsWith(QLatin1String("shot:"))) {
+        // A screenshot at this point of the sequence, e.g. shot:shop.png.
+        if (!SaveScreenshot(window_, name.mid(5))) failed_ = true;
+        ++nextPress_;
+        QTimer::singleShot(100, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("key:"))) {
         // A key of the keyboard, e.g. key:Escape (the device Back key).
         const QKeySequence key(name.mid(4));

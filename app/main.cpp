@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption press(
         QStringLiteral("press"),
         QStringLiteral("Press the named button once the screen is ready (repeatable, in order); "
-                       "key:NAME presses a key, e.g. key:Escape."),
+                       "key:NAME presses a key, e.g. key:Escape; shot:FILE.png saves a picture."),
         QStringLiteral("NAME"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Quit after SECONDS."),
@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption frameStats(
         QStringLiteral("frame-stats"),
         QStringLiteral("Print the time to the first frame and frame-time percentiles at exit."));
+    const QCommandLineOption windowSize(QStringLiteral("window-size"),
+                                        QStringLiteral("Open the window at WIDTHxHEIGHT."),
+                                        QStringLiteral("WxH"));
     const QCommandLineOption developer(
         QStringLiteral("developer"),
         QStringLiteral("Show the developer controls (engine choice, direct computer Elo)."));
@@ -152,7 +155,7 @@ int main(int argc, char** argv) {
         QStringLiteral("Save every stored game as PGN to FILE and exit."), QStringLiteral("FILE"));
     parser.addOption(exportPgn);
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
-                       failOnWarning, silent, frameStats, engineExe, developer});
+                       failOnWarning, silent, frameStats, engineExe, developer, windowSize});
     parser.process(*app);
 
     Menus::SellectModeAndLevelController::developerControls = parser.isSet(developer);
@@ -241,6 +244,16 @@ int main(int argc, char** argv) {
                        ? nullptr
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window) return Fail(QStringLiteral("the window could not be created"));
+    if (parser.isSet(windowSize)) {
+        const QStringList parts = parser.value(windowSize).split(QLatin1Char('x'));
+        bool okW = false, okH = false;
+        const int w = parts.size() == 2 ? parts[0].toInt(&okW) : 0;
+        const int h = parts.size() == 2 ? parts[1].toInt(&okH) : 0;
+        if (!okW || !okH || w < window->minimumWidth() || h < window->minimumHeight() ||
+            w > 8192 || h > 8192)
+            return Fail(QStringLiteral("--window-size must be WIDTHxHEIGHT, at least 270x400"));
+        window->resize(w, h);
+    }
 
     // Frame timing for the benchmarks.
     std::unique_ptr<FrameStats> frameStatsReport;

@@ -69,7 +69,7 @@ ScreenFrame {
                         color: "#15183a"
                         border.color: Theme.panelEdge
                         Rectangle {
-                            visible: row.modelData.progressBar || row.modelData.completedBar
+                            visible: (row.modelData.progressBar || row.modelData.completedBar) && row.modelData.fill > 0
                             width: Math.max(height, (parent.width - 4) * row.modelData.fill)
                             height: parent.height - 4
                             x: 2

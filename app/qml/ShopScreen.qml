@@ -202,6 +202,7 @@ ScreenFrame {
         }
 
         Column {
+            id: previewColumn
             anchors.horizontalCenter: parent.horizontalCenter
             y: carousel.y + carousel.height + 12
             spacing: 10
@@ -266,6 +267,34 @@ ScreenFrame {
                     onClicked: shop.view.buy()
                 }
             }
+        }
+    }
+
+    // How the skin looks with the player's own: a background behind the board in use, a board
+    // under the pieces in use, a piece set on the board in use.
+    Item {
+        visible: preview.visible
+        width: Math.min(parent.width - 40, parent.height - previewColumn.y - previewColumn.height - 40)
+        height: width
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: previewColumn.y + previewColumn.height + 20
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "On your board"
+        Image {
+            visible: shop.tab === 0
+            anchors.fill: parent
+            source: shop.view && shop.tab === 0 && shop.view.sample.gameplay ? "image://pawnwick/" + shop.view.sample.gameplay : ""
+            sourceSize.width: 270
+            sourceSize.height: 480
+            fillMode: Image.PreserveAspectCrop
+        }
+        SkinnedBoard {
+            width: shop.tab === 0 ? parent.width * 0.7 : parent.width
+            height: width
+            anchors.centerIn: parent
+            board: !shop.view ? "" : shop.tab === 1 ? (shop.view.sample.gameplay || "") : shop.view.current.board
+            pieceSet: !shop.view ? 0 : shop.tab === 2 ? shop.view.sample.id : shop.view.current.pieceSet
+            large: shop.view && shop.tab !== 1 ? shop.view.current.large : false
         }
     }
 

@@ -77,15 +77,6 @@ ScreenFrame {
             pieceSet: skins.view ? skins.view.chessSet : 0
             large: skins.view ? skins.view.chessLarge : false
         }
-        Image {
-            x: 14
-            y: 14
-            source: skins.view && skins.view.rarityIcon !== "" ? "image://pawnwick/" + skins.view.rarityIcon : ""
-            sourceSize.width: 96
-            sourceSize.height: 96
-            width: 48
-            height: 48
-        }
         MouseArea {
             anchors.fill: parent
             property real pressX: 0
@@ -138,7 +129,21 @@ ScreenFrame {
         onClicked: skins.view.next()
     }
 
+    Image {
+        anchors.right: select.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: select.verticalCenter
+        source: skins.view && skins.view.rarityIcon !== "" ? "image://pawnwick/" + skins.view.rarityIcon : ""
+        sourceSize.width: 96
+        sourceSize.height: 96
+        width: 48
+        height: 48
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Rarity"
+    }
+
     PwButton {
+        id: select
         objectName: "SkinSelectBtn"
         text: skins.view ? skins.view.selectLabel : "Select"
         enabled: skins.view ? skins.view.selectEnabled : false

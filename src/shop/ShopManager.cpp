@@ -115,6 +115,8 @@ int ShopManager::RowIndex(int tab, int id) const {
 void ShopManager::OnClickTab(int index) {
     services_.playSfx("sfx_click");
     tabCurrentSelected = Clamp(index);
+    // The preview shows a skin of one tab; another tab starts from its grid.
+    previewShown = confirmShown = failShown = successShown = false;
     StartSparkle();
     Changed();
 }

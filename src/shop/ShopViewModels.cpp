@@ -73,7 +73,14 @@ QVariantList ShopView::rows() const {
 }
 
 QVariantMap ShopView::sample() const {
-    return RowMap(s_.sample);
+    QVariantMap map = RowMap(s_.sample);
+    // The in-game picture of the skin, for the preview composed with the player's own skins.
+    const SpriteManager& sprites = SpriteManager::Instance();
+    const int tab = s_.tabCurrentSelected;
+    const auto& list = tab == 0 ? sprites.lstBGPreview : sprites.lstBoardGameplay;
+    map[QStringLiteral("gameplay")] =
+        tab < 2 && SpriteManager::Has(list, s_.sample.ID) ? Q(list[s_.sample.ID]) : QString();
+    return map;
 }
 
 QVariantMap ShopView::current() const {
