@@ -6,7 +6,10 @@ Canvas {
     property real fill: 1
     property color ringColor: "#22f862"
     property bool shown: false
-    onFillChanged: requestPaint()
+    // The arc moves in steps of one degree, under a pixel on this ring: the clock changes its
+    // fill every frame, but the ring is redrawn only when that shows.
+    readonly property real shownFill: Math.round(Math.max(0, Math.min(1, fill)) * 360) / 360
+    onShownFillChanged: requestPaint()
     onRingColorChanged: requestPaint()
     onShownChanged: requestPaint()
     onPaint: {
@@ -24,7 +27,7 @@ Canvas {
         ctx.lineCap = "round";
         ctx.beginPath();
         ctx.arc(width / 2, height / 2, r, -Math.PI / 2,
-                -Math.PI / 2 + 2 * Math.PI * Math.max(0, Math.min(1, fill)));
+                -Math.PI / 2 + 2 * Math.PI * ring.shownFill);
         ctx.stroke();
     }
 }
