@@ -141,6 +141,8 @@ echo "== without a display"
   "$game" --no-such-option >/dev/null 2>&1 || echo "  a bad option exits $?"
 )
 
+# The wrapper builds the tree it belongs to: time it only on its own build folder.
+if [ "$build" != "$(cd "${PAWNWICK_BUILD_DIR:-$here/build}" 2>/dev/null && pwd)" ]; then exit 0; fi
 echo "== what ./pawnwick play adds on a built tree (ms, median of 5)"
 t_wrapper=() t_direct=()
 for _ in 1 2 3 4 5; do
