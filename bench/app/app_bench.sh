@@ -111,11 +111,11 @@ measure_platform() {
   row "frame pacing (ms)" "p99" "max" ""
   local stats
   stats=$(PAWNWICK_AUTOPLAY="$shots" "$game" --data-dir "$(fresh_data)" --silent --mode unlimited --level 1 --quit-after 25 --frame-stats 2>/dev/null || true)
-  row "game: interval while moving" "$(awk '/^frames/ {print $9}' <<<"$stats")" "$(awk '/^frames/ {print $11}' <<<"$stats")" ""
-  row "game: synchronise and render" "$(awk '/^render/ {print $9}' <<<"$stats")" "$(awk '/^render/ {print $11}' <<<"$stats")" ""
+  row "game: interval while moving" "$(awk '/^frames/ {print $10}' <<<"$stats")" "$(awk '/^frames/ {print $13}' <<<"$stats")" ""
+  row "game: synchronise and render" "$(awk '/^render/ {print $10}' <<<"$stats")" "$(awk '/^render/ {print $13}' <<<"$stats")" ""
   stats=$("$minimal" --animate --quit-after 5 --frame-stats 2>/dev/null)
-  row "minimal, steady animation: interval" "$(awk '/^frames/ {print $9}' <<<"$stats")" "$(awk '/^frames/ {print $11}' <<<"$stats")" ""
-  row "minimal, steady animation: render" "$(awk '/^render/ {print $9}' <<<"$stats")" "$(awk '/^render/ {print $11}' <<<"$stats")" ""
+  row "minimal, steady animation: interval" "$(awk '/^frames/ {print $10}' <<<"$stats")" "$(awk '/^frames/ {print $13}' <<<"$stats")" ""
+  row "minimal, steady animation: render" "$(awk '/^render/ {print $10}' <<<"$stats")" "$(awk '/^render/ {print $13}' <<<"$stats")" ""
 }
 
 QT_QPA_PLATFORM=offscreen measure_platform offscreen
