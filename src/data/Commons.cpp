@@ -16,6 +16,7 @@
 #include "data/StaticData.h"
 #include "data/TreeDocument.h"
 #include "platform/Clock.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/image/Pictures.h"
 
@@ -152,26 +153,9 @@ std::optional<QImage> Commons::LoadAvatar() {
 }
 
 bool Commons::SaveAvatarBytes(std::string_view pngBytes) {
-    if (!QDir().mkpath(QString::fromStdString(AvatarFolder()))) {
-        Log::Error("Avatar folder cannot be created");
-        return false;
-    }
-    // Written beside and renamed, so a crash never leaves half a picture.
-    QString target = QString::fromStdString(AvatarFilePath());
-    QString temp = target + ".tmp";
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(pngBytes.data(), static_cast<qint64>(pngBytes.size())) !=
-            static_cast<qint64>(pngBytes.size()) ||
-        !file.flush()) {
+    // Flushed and renamed over the old picture: a crash leaves the old one or the new one.
+    if (!Platform::Device::WriteFile(AvatarFilePath(), pngBytes)) {
         Log::Error("Avatar file cannot be written");
-        file.remove();
-        return false;
-    }
-    file.close();
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
-        Log::Error("Avatar file cannot be replaced");
         return false;
     }
     return true;
@@ -205,6 +189,17 @@ void Commons::PostData(std::string_view path,
         Log::Warning("No Qt application: request not sent");
         return;
     }
+    // A line end in the token would end the header and start others of the sender's choosing.
+    if (secretKey.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        Log::Error(Log::Cat("Request ", path, " not sent: the token holds a line end"));
+        if (callback) {
+            ServerReply refused;
+            refused.transportError = true;
+            refused.errorText = "token refused";
+            callback(refused);
+        }
+        return;
+    }
 
     QUrlQuery form;
     for (const auto& [name, value] : formData)
@@ -219,6 +214,10 @@ void Commons::PostData(std::string_view path,
                                                          static_cast<qsizetype>(secretKey.size())));
     // A server that never answers must not keep requests alive for the whole run.
     request.setTransferTimeout(30000);
+    // Redirects are followed only within the configured server's origin (same scheme, host and
+    // port), so the token goes nowhere else and never drops to plain HTTP.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply* reply = network->post(request, body);
     std::string shownPath(path);

@@ -66,7 +66,7 @@ public:
     // The avatar decoded (at its own size), or nothing when there is no readable picture; the
     // caller then keeps its default picture.
     static std::optional<QImage> LoadAvatar();
-    // Writes the picture bytes, creating the folder on first use.
+    // Writes the picture bytes safely (Device::WriteFile), creating the folder on first use.
     static bool SaveAvatarBytes(std::string_view pngBytes);
 
     // Stable sort by an integer key; the list is replaced by the sorted copy.
@@ -85,7 +85,9 @@ public:
     // POST to Configs::BASE_URL + path as a URL-encoded form, with "Accept: application/json"
     // and "Authorization: Bearer <secretKey>". The callback runs once, on the thread that owns
     // the Qt event loop, when the request ends either way. With no server address configured
-    // nothing is sent and the callback is not called. The token is never logged or stored.
+    // nothing is sent and the callback is not called. The token is never logged or stored; one
+    // holding a line end is refused (nothing sent, the callback hears a transport error).
+    // Redirects are followed only to the same origin.
     using PostCallback = std::function<void(const ServerReply&)>;
     static void PostData(std::string_view path,
                          const std::vector<std::pair<std::string, std::string>>& formData,

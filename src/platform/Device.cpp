@@ -5,6 +5,13 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -169,28 +176,48 @@ void Device::SetPersistentDataPath(std::string folder) {
     State().dataPath = std::move(folder);
 }
 
-bool Device::WriteFile(const std::string& path, const std::string& bytes) {
+bool Device::WriteFile(const std::string& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-    // Write a sibling first and rename over, so a crash never leaves half a file.
-    const fs::path temp = p.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            Log::Error(Log::Cat("cannot write file '", path, "'"));
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, p, ec);
-    if (ec) {
-        Log::Error(Log::Cat("cannot write file '", path, "': ", ec.message()));
-        fs::remove(temp, ec);
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::create_directories(folder, ec);
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Error(Log::Cat("cannot write file '", path, "': ", std::strerror(errno)));
         return false;
+    }
+    auto fail = [&](const char* step) {
+        Log::Error(Log::Cat("cannot write file '", path, "' (", step, "): ", std::strerror(errno)));
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("write");
+        done += static_cast<std::size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0) return fail("flush");
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        Log::Error(Log::Cat("cannot write file '", path, "' (close): ", std::strerror(errno)));
+        return false;
+    }
+    // rename() replaces the old file in one step: there is no moment without one.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        Log::Error(Log::Cat("cannot replace file '", path, "': ", std::strerror(errno)));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The new name itself must reach the disk too.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -59,7 +60,11 @@ public:
 
     // Whole-file helpers for the data folder and elsewhere; false / nullopt-like empty on error,
     // with a log line.
-    static bool WriteFile(const std::string& path, const std::string& bytes);
+    // WriteFile is the safe replacement of a file the player owns: the bytes go to a new file
+    // beside it, are flushed to the disk, and that file is renamed over the old one, so after a
+    // crash or power loss the path holds the old or the new content whole, never neither. The
+    // parent folder is created when missing.
+    static bool WriteFile(const std::string& path, std::string_view bytes);
     static bool ReadFile(const std::string& path, std::string& bytes);
     static bool FileExists(const std::string& path);
 

@@ -129,10 +129,13 @@ TEST_F(CommonsTest, AvatarPrefersTheFileWithoutExtension) {
     EXPECT_EQ(avatar->size(), QSize(3, 2));
 }
 
-// A one-shot HTTP server that records the request and answers with a fixed body.
+// A one-shot HTTP server that records the request and answers with a fixed status line, headers
+// and body.
 class FakeServer {
 public:
-    explicit FakeServer(QByteArray answer) : answer_(std::move(answer)) {
+    explicit FakeServer(QByteArray answer,
+                        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json")
+        : answer_(std::move(answer)), head_(std::move(head)) {
         EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             QTcpSocket* socket = server_.nextPendingConnection();
@@ -146,9 +149,8 @@ public:
                         length = line.mid(15).trimmed().toInt();
                 if (request_.size() < end + 4 + length) return;
                 ++requests_;
-                socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                    QByteArray::number(answer_.size()) + "\r\nConnection: close\r\n\r\n" + answer_);
+                socket->write(head_ + "\r\nContent-Length: " + QByteArray::number(answer_.size()) +
+                              "\r\nConnection: close\r\n\r\n" + answer_);
                 socket->disconnectFromHost();
             });
         });
@@ -160,6 +162,7 @@ public:
 private:
     QTcpServer server_;
     QByteArray answer_;
+    QByteArray head_;
     QByteArray request_;
     int requests_ = 0;
 };
@@ -234,6 +237,44 @@ TEST_F(CommonsTest, PostDataReportsTransportFailureAndEmptyAddressDisables) {
     EXPECT_TRUE(reply->transportError);
     EXPECT_FALSE(reply->errorText.empty());
     EXPECT_EQ(log.text().find("tok-999"), std::string::npos);
+}
+
+// A redirect to another origin is not followed, so the token never leaves the configured server
+// (a 307 would re-send the POST with it, a 302 a GET).
+TEST_F(CommonsTest, PostDataFollowsNoRedirectToAnotherOrigin) {
+    for (const char* status : {"307 Temporary Redirect", "302 Found", "301 Moved Permanently"}) {
+        SCOPED_TRACE(status);
+        FakeServer elsewhere(R"({"status":"ok"})");
+        FakeServer origin("", QByteArray("HTTP/1.1 ") + status + "\r\nLocation: " +
+                                  QByteArray::fromStdString(elsewhere.url()) + "/stolen");
+        Configs::BASE_URL = origin.url();
+        std::optional<ServerReply> reply;
+        Commons::PostData("/user/CounterOnlineTime", {{"time", "5"}}, "secret-token-123",
+                          [&](const ServerReply& r) { reply = r; });
+        ASSERT_TRUE(SpinUntil([&] { return reply.has_value(); }));
+        SpinUntil([&] { return elsewhere.requests() > 0; }, 300);
+        EXPECT_EQ(origin.requests(), 1);
+        EXPECT_EQ(elsewhere.requests(), 0) << elsewhere.request().toStdString();
+    }
+}
+
+// A token holding a line end would add request headers of its own: it is refused, the request
+// is not sent, and the log never shows the token.
+TEST_F(CommonsTest, PostDataRefusesATokenWithALineEnd) {
+    LogCapture log;
+    FakeServer server(R"({"status":"ok"})");
+    Configs::BASE_URL = server.url();
+    for (const char* token : {"tok\r\nX-Injected: 1", "tok\nX-Injected: 1", "tok\rX"}) {
+        std::optional<ServerReply> reply;
+        Commons::PostData("/user/CounterOnlineTime", {{"time", "5"}}, token,
+                          [&](const ServerReply& r) { reply = r; });
+        ASSERT_TRUE(SpinUntil([&] { return reply.has_value(); }));
+        EXPECT_TRUE(reply->transportError);
+    }
+    SpinUntil([&] { return server.requests() > 0; }, 300);
+    EXPECT_EQ(server.requests(), 0) << server.request().toStdString();
+    EXPECT_EQ(log.text().find("X-Injected"), std::string::npos);
+    EXPECT_NE(log.text().find("token"), std::string::npos);
 }
 
 TEST_F(CommonsTest, OnlineTimeReportStartsCountingThenSendsElapsedSeconds) {

@@ -217,3 +217,33 @@ TEST_F(CrashSafety, FirstLoginGiftAndItsKeyLandTogether) {
 }
 
 }  // namespace
+
+// The avatar replaced while the process is killed: the picture is always there, old or new and
+// whole (it was once deleted before the new file took its name).
+TEST_F(CrashSafety, KilledWhileReplacingTheAvatarLeavesOldOrNew) {
+    auto picture = [](int generation) {
+        return "avatar-" + std::to_string(generation) + "-" + std::string(20000, 'x') + "-end";
+    };
+    ASSERT_TRUE(Commons::SaveAvatarBytes(picture(0)));
+    std::mt19937 random(777);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    const int iterations = Iterations(200) / 2;
+    for (int i = 0; i < iterations; ++i) {
+        int out = -1;
+        pid_t pid = Fork(
+            [&](int fd) {
+                Report(fd);
+                for (int generation = 1;; ++generation) Commons::SaveAvatarBytes(picture(generation));
+            },
+            &out);
+        ASSERT_GT(pid, 0);
+        WaitForReports(out, 1);
+        KillAfter(pid, std::chrono::microseconds(delayUs(random)));
+        close(out);
+        const std::optional<std::string> bytes = Commons::LoadAvatarBytes();
+        ASSERT_TRUE(bytes.has_value()) << "no avatar after kill " << i;
+        const auto dash = bytes->find('-', 7);
+        ASSERT_NE(dash, std::string::npos) << "kill " << i;
+        EXPECT_EQ(*bytes, picture(std::atoi(bytes->c_str() + 7))) << "kill " << i;
+    }
+}
