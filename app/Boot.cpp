@@ -53,6 +53,7 @@ void SpawnLongLivedObjects(Platform::FrameLoop& loop, Platform::SceneManager& sc
     loop.Spawn<LoadData>();
     Services::StartServices(loop);
     MirrorMatchRatingPrompt();
+    ConnectMenuServices();
 }
 
 std::string FirstScene(const BootOptions& options) {

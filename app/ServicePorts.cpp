@@ -5,6 +5,10 @@
 #include "data/StaticData.h"
 #include "match/scene/PlayAIScene.h"
 #include "match/ports/MatchServices.h"
+#include "menus/MenuServices.h"
+#include "menus/PopupController.h"
+#include "services/ServiceSettings.h"
+#include "services/rating/StoreLinks.h"
 #include "platform/FrameLoop.h"
 #include "services/analytics/AnalyticController.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -95,6 +99,12 @@ void MirrorMatchRatingPrompt() {
         RateUsController* prompt = RateUsController::instance;
         GameAIManager* match = CurrentMatch();
         if (!prompt) return;
+        // The menu hub's panels follow the prompt and its form.
+        if (auto* hub = Menus::PopupController::Instance) {
+            if (hub->popRateUs->active() != prompt->open) hub->popRateUs->setActive(prompt->open);
+            if (hub->popConfirmRateUs->active() != prompt->popupRateConfirm.open)
+                hub->popConfirmRateUs->setActive(prompt->popupRateConfirm.open);
+        }
         if (prompt->onClosed == nullptr) {
             prompt->onClosed = [] {
                 if (!mirroring) return;
@@ -113,4 +123,39 @@ void MirrorMatchRatingPrompt() {
             prompt->popupRateConfirm.open = false;
         }
     });
+}
+
+void ConnectMenuServices() {
+    auto& hooks = Menus::Hooks();
+    hooks.sendClick = [](const std::string& button) {
+        AnalyticController::SendEventClickButton(button);
+    };
+    hooks.sendScene = [](const std::string& screen) {
+        AnalyticController::SendSetCurrentScene(screen);
+    };
+    hooks.sendEvent = [](const std::string& name, const Menus::Services::Params& params) {
+        if (name == "show_rate_ev") {
+            AnalyticController::SendEventShowRate(IntParam(params, "action"));
+            return;
+        }
+        std::vector<Quenrix::Parameter> typed;
+        for (const auto& [key, value] : params) typed.push_back(Quenrix::Parameter::Text(key, value));
+        Quenrix::AnalyticsHelper::Event::Log(name, std::move(typed));
+    };
+    hooks.loadAllAds = [] { Quenrix::AdsHelper::LoadAllAds(); };
+    hooks.showMoreApp = [] { Quenrix::QuenFunc::ShowMoreApp(); };
+    hooks.openStorePage = [] {
+        Services::OpenStorePage(Services::ServiceSettings::Current().rateStoreId);
+    };
+}
+
+void AttachRatingPrompt(Menus::PopupController& popups) {
+    using Menus::HubScreen;
+    popups.Attach(HubScreen::RateUs, {[] {
+                                          if (auto* p = RateUsController::instance) p->Show();
+                                      },
+                                      [] {
+                                          if (auto* p = RateUsController::instance) p->CloseSilently();
+                                      },
+                                      {}});
 }

@@ -3,7 +3,6 @@
 #include <QQmlEngine>
 #include <cmath>
 
-#include "data/Commons.h"
 #include "data/StaticData.h"
 #include "platform/FrameLoop.h"
 #include "services/ads/AdsHelper.h"
@@ -76,12 +75,6 @@ void ServicesView::Refresh() {
     if (s == state_) return;
     state_ = s;
     emit changed();
-}
-
-QString ServicesView::text(const QString& key, const QString& fallback) const {
-    const std::string t = Commons::GetStringLanguage(key.toStdString());
-    if (Commons::IsShowDefaultLanguage(t)) return fallback;
-    return QString::fromStdString(t);
 }
 
 void ServicesView::answerConsent(bool accept) {

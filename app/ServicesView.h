@@ -79,9 +79,6 @@ public:
     bool badGraphic() const { return state_.badGraphic; }
     bool badControl() const { return state_.badControl; }
 
-    // A text of the language table, or the fallback when it has none.
-    Q_INVOKABLE QString text(const QString& key, const QString& fallback) const;
-
     Q_INVOKABLE void answerConsent(bool accept);
     Q_INVOKABLE void showPrivacyOptions();
     Q_INVOKABLE void closeAd();

@@ -44,7 +44,7 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 60
             visible: !Services.adClosable && !Services.adRewardedVideo
-            text: Services.text("TXT_AD_CLOSE_IN", "Close in %1").arg(Services.adSecondsLeft)
+            text: Loc.t.TXT_AD_CLOSE_IN.arg(Services.adSecondsLeft)
             color: Theme.text
             font.family: Theme.font
             font.pixelSize: 20
@@ -78,8 +78,8 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Services.adRewardGranted
-                      ? Services.text("TXT_AD_REWARD_GRANTED", "Reward granted!")
-                      : Services.text("TXT_AD_REWARD_IN", "Reward in %1 s").arg(Services.adSecondsLeft)
+                      ? Loc.t.TXT_AD_REWARD_GRANTED
+                      : Loc.t.TXT_AD_REWARD_IN.arg(Services.adSecondsLeft)
                 color: Theme.text
                 font.family: Theme.font
                 font.pixelSize: 22
@@ -123,7 +123,7 @@ Item {
             spacing: 12
             Text {
                 width: parent.width
-                text: Services.text("TXT_CONSENT_TITLE", "Your Privacy")
+                text: Loc.t.TXT_CONSENT_TITLE
                 color: Theme.gold
                 font.family: Theme.font
                 font.pixelSize: 22
@@ -132,9 +132,7 @@ Item {
             }
             Text {
                 width: parent.width
-                text: Services.text("TXT_CONSENT_MESSAGE",
-                                    "Pawnwick shows its own adverts. May we show them to you? "
-                                    + "You can change your answer in the settings.")
+                text: Loc.t.TXT_CONSENT_MESSAGE
                 color: Theme.text
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
@@ -146,7 +144,7 @@ Item {
                 spacing: 20
                 PwButton {
                     objectName: "popConsentCancel"
-                    text: Services.text("TXT_CONSENT_DECLINE", "Decline")
+                    text: Loc.t.TXT_CONSENT_DECLINE
                     face: Theme.blue
                     faceDeep: Theme.blueDeep
                     width: 170
@@ -155,7 +153,7 @@ Item {
                 }
                 PwButton {
                     objectName: "popConsentOk"
-                    text: Services.text("TXT_CONSENT_ACCEPT", "Accept")
+                    text: Loc.t.TXT_CONSENT_ACCEPT
                     width: 170
                     height: 56
                     onClicked: Services.answerConsent(true)
@@ -166,9 +164,9 @@ Item {
 
     PwPopup {
         objectName: "popRateUs"
-        title: Services.text("TXT_RATE_TITLE", "Rate Us")
-        message: Services.text("TXT_RATE_QUESTION", "Do you enjoy Pawnwick? Tap a star to rate it.")
-        okText: Services.text("TXT_RATE_LATER", "Later")
+        title: Loc.t.TXT_RATE_TITLE
+        message: Loc.t.TXT_RATE_QUESTION
+        okText: Loc.t.TXT_LATER
         shown: Services.rateOpen
         onAccepted: Services.rateLater()
         StarRow {
@@ -182,10 +180,10 @@ Item {
     PwPopup {
         id: feedback
         objectName: "popRateConfirm"
-        title: Services.text("TXT_FEEDBACK_TITLE", "Feedback")
-        message: Services.text("TXT_FEEDBACK_QUESTION", "What should we do better?")
-        okText: Services.text("TXT_FEEDBACK_SEND", "Send")
-        cancelText: Services.text("TXT_FEEDBACK_CLOSE", "Close")
+        title: Loc.t.TXT_FEEDBACK_TITLE
+        message: Loc.t.TXT_FEEDBACK_QUESTION
+        okText: Loc.t.TXT_FEEDBACK_SEND
+        cancelText: Loc.t.TXT_CLOSE
         shown: Services.feedbackOpen
         onShownChanged: if (shown) reasonInput.text = ""
         onAccepted: Services.sendFeedback(reasonInput.text)
@@ -201,9 +199,9 @@ Item {
             }
             Repeater {
                 model: [
-                    { n: 1, key: "TXT_FEEDBACK_GAMEPLAY", text: "Bad gameplay" },
-                    { n: 2, key: "TXT_FEEDBACK_GRAPHICS", text: "Bad graphics" },
-                    { n: 3, key: "TXT_FEEDBACK_CONTROLS", text: "Bad controls" }
+                    { n: 1, key: "TXT_FEEDBACK_GAMEPLAY" },
+                    { n: 2, key: "TXT_FEEDBACK_GRAPHICS" },
+                    { n: 3, key: "TXT_FEEDBACK_CONTROLS" }
                 ]
                 delegate: Rectangle {
                     id: toggleRow
@@ -221,7 +219,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 16
-                        text: (parent.on ? "\u2611  " : "\u2610  ") + Services.text(toggleRow.modelData.key, toggleRow.modelData.text)
+                        text: (parent.on ? "\u2611  " : "\u2610  ") + Loc.t[toggleRow.modelData.key]
                         color: Theme.text
                         font.family: Theme.font
                         font.pixelSize: 19
@@ -251,7 +249,7 @@ Item {
                     clip: true
                     Text {
                         visible: reasonInput.text === "" && !reasonInput.activeFocus
-                        text: Services.text("TXT_FEEDBACK_OTHER", "Something else?")
+                        text: Loc.t.TXT_FEEDBACK_OTHER
                         color: Theme.textDim
                         font: reasonInput.font
                     }

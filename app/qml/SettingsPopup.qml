@@ -151,6 +151,18 @@ Item {
                     onClicked: settings.view.press(objectName)
                 }
             }
+            // The advert consent, once answered, can be changed here.
+            PwButton {
+                objectName: "PrivacyBtn"
+                visible: Services.privacyOptionsAvailable
+                text: Loc.t.TXT_PRIVACY
+                fontSize: 18
+                width: 200
+                height: 56
+                face: Theme.purple
+                faceDeep: Theme.purpleDeep
+                onClicked: Services.showPrivacyOptions()
+            }
         }
 
         Row {

@@ -215,6 +215,7 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
 
     // Screens of other parts join the hub here (PopupController::Attach, view->AddScreen).
     AttachShopScreens(popups, main, scene, *view);
+    AttachRatingPrompt(popups);
 
     if (GameController::Instance) {
         GameController::Instance->SetBackHandler("UI", [&popups, &select, &main] {

@@ -14,6 +14,7 @@
 #include "services/ads/AdsController.h"
 #include "services/ads/AdsHelper.h"
 #include "services/ads/BannerController.h"
+#include "services/ads/ConsentManager.h"
 #include "services/analytics/AnalyticController.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/analytics/EventLog.h"
@@ -73,6 +74,12 @@ void StartServices(Platform::FrameLoop& loop) {
     if (!s.crossPromoUrl.empty())
         Quenrix::QuenFunc::RequestMoreAppId(s.platformType,
                                             Platform::Device::ApplicationIdentifier());
+    // With the consent answered in an earlier run nothing can interrupt: start at once, so a game
+    // opened straight from the command line has its adverts too.
+    if (Platform::PlayerPrefs::Instance().HasKey(ConsentManager::kPrefsKey)) {
+        loop.Spawn<AdsController>();
+        Quenrix::AdsHelper::LoadAllAds();
+    }
     Platform::SceneManager::Instance().AddSceneLoadedListener([&loop](const std::string& scene) {
         if (scene != "UI") return;
         // The first main menu starts the adverts (and asks for consent on the first run), so a

@@ -18,6 +18,7 @@
 #include "scenes/Scenes.h"
 #include "shop/ShopViewModels.h"
 #include "services/audio/AudioController.h"
+#include "services/rating/RateUsController.h"
 
 namespace {
 
@@ -122,11 +123,15 @@ TEST_F(SceneFlow, BackKeyOnTheMenuAsksBeforeQuitting) {
     loop().StepFrames(1, 1.0 / 60);
     EXPECT_FALSE(shown("popQuitGame"));
 
-    menu->press(QStringLiteral("RateBtn"));  // a screen not part of the game yet
-    EXPECT_TRUE(shown("popNoti"));
+    menu->press(QStringLiteral("RateBtn"));  // the rating prompt
+    loop().StepFrames(1, 1.0 / 60);
+    EXPECT_TRUE(shown("popRateUs"));
+    ASSERT_NE(RateUsController::instance, nullptr);
+    EXPECT_TRUE(RateUsController::instance->open);
     shell->deviceBack();
     loop().StepFrames(1, 1.0 / 60);
-    EXPECT_FALSE(shown("popNoti"));
+    EXPECT_FALSE(shown("popRateUs"));
+    EXPECT_FALSE(RateUsController::instance->open);
     EXPECT_FALSE(shown("popQuitGame"));
     EXPECT_FALSE(quit);
 
