@@ -470,79 +470,17 @@ FocusScope {
             Accessible.name: "Computer " + (info.name || "")
         }
 
-        // The stored position on the replay's own board.
-        Item {
+        // The stored position on the replay's own board, drawn as the game draws its board.
+        GameBoard {
             id: boardArea
             objectName: "replayBoard"
-            readonly property real side: 480
+            side: 480
             x: (parent.width - side) / 2
             y: panel.stageY + 176
-            width: side
-            height: side
+            boardModel: panel.boardModel
+            boardImage: panel.st("boardImage", "")
             Accessible.role: Accessible.Graphic
             Accessible.name: "Position " + panel.st("position", 0) + " of " + Math.max(0, panel.st("positions", 1) - 1)
-            Component.onCompleted: if (panel.boardModel) panel.boardModel.setBoardSize(width, height)
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -8
-                radius: 12
-                color: "#2a1d12"
-                border.color: "#8a6a3a"
-                border.width: 3
-            }
-            Image {
-                anchors.fill: parent
-                source: panel.st("boardImage", "")
-                sourceSize.width: boardArea.side
-                sourceSize.height: boardArea.side
-            }
-            readonly property real cw: panel.boardModel ? panel.boardModel.cellWidth : 60
-            readonly property real ch: panel.boardModel ? panel.boardModel.cellHeight : 60
-            Repeater {
-                model: panel.boardModel ? panel.boardModel.cells : null
-                delegate: Item {
-                    id: cellItem
-                    required property real centerX
-                    required property real centerY
-                    required property bool check
-                    required property bool lastMoveAlly
-                    required property bool lastMoveEnemy
-                    x: centerX - width / 2
-                    y: centerY - height / 2
-                    width: boardArea.cw
-                    height: boardArea.ch
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: cellItem.lastMoveAlly || cellItem.lastMoveEnemy
-                        color: cellItem.lastMoveAlly ? "#66f4d35e" : "#6647a6ff"
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: cellItem.check
-                        color: "#59ff5a6a"
-                        border.color: Theme.red
-                        border.width: 4
-                        radius: 6
-                    }
-                }
-            }
-            Repeater {
-                model: panel.boardModel ? panel.boardModel.pieces : null
-                delegate: Image {
-                    required property bool active
-                    required property string sprite
-                    required property real centerX
-                    required property real centerY
-                    visible: active
-                    width: boardArea.cw * 0.9
-                    height: boardArea.ch * 0.9
-                    x: centerX - width / 2
-                    y: centerY - height / 2
-                    source: panel.pic(sprite)
-                    sourceSize.height: 128
-                    fillMode: Image.PreserveAspectFit
-                }
-            }
         }
 
         SidePanel {
