@@ -33,6 +33,11 @@ FocusScope {
         if (f)
             f(arg);
     }
+    // A text of the chosen language, or the English one while the key is unknown.
+    function tr(key, fallback) {
+        const t = Loc.t;
+        return key && t && t[key] !== undefined ? t[key] : fallback;
+    }
     // The save dialog, opened on the documents folder with a name for the game or the games.
     function askFile(all) {
         const name = panel.member("suggestedFileName", null);
@@ -93,14 +98,14 @@ FocusScope {
             y: panel.stageY + 18
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Back"
+            Accessible.name: panel.tr("TXT_BACK", "Back")
             Keys.onReturnPressed: panel.press("back")
             onClicked: panel.press("back")
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: panel.stageY + 30
-            text: panel.st("title", "History")
+            text: panel.tr(panel.st("titleKey", "TXT_HISTORY"), panel.st("title", "History"))
             color: Theme.text
             font.family: Theme.font
             font.pixelSize: 40
@@ -111,7 +116,7 @@ FocusScope {
         PwButton {
             objectName: "btnExportAll"
             visible: panel.st("historyShown", true)
-            text: "Export all"
+            text: panel.tr("TXT_EXPORT_ALL", "Export all")
             fontSize: 16
             face: Theme.green
             faceDeep: Theme.greenDeep
@@ -134,12 +139,12 @@ FocusScope {
             spacing: 12
             scale: panel.st("tabsScale", 1)
             Repeater {
-                model: [{ name: "user", label: "User" }, { name: "history", label: "History" }]
+                model: [{ name: "user", label: "User", key: "TXT_USER" }, { name: "history", label: "History", key: "TXT_HISTORY" }]
                 delegate: PwButton {
                     id: tabButton
                     required property var modelData
                     objectName: "tab" + modelData.label
-                    text: modelData.label
+                    text: panel.tr(modelData.key, modelData.label)
                     fontSize: 20
                     width: 200
                     height: 56
@@ -149,7 +154,7 @@ FocusScope {
                     faceDeep: selected ? Theme.goldDeep : Theme.panel
                     activeFocusOnTab: true
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: modelData.label
+                    Accessible.name: panel.tr(modelData.key, modelData.label)
                     Accessible.selected: selected
                     Keys.onReturnPressed: panel.press(modelData.name)
                     onClicked: panel.press(modelData.name)
@@ -212,7 +217,7 @@ FocusScope {
                         required property var modelData
                         required property int index
                         objectName: "modeTab" + index
-                        text: modelData.title
+                        text: panel.tr(modelData.titleKey, modelData.title)
                         fontSize: 17
                         width: 118
                         height: 52
@@ -245,12 +250,12 @@ FocusScope {
                 Accessible.name: "Wins " + historySide.tab.win + ", draws " + historySide.tab.draw
                                  + ", losses " + historySide.tab.lose
                 Repeater {
-                    model: [{ label: "Win", key: "win", color: "#FFCA00" },
-                            { label: "Draw", key: "draw", color: "#4F668C" },
-                            { label: "Lose", key: "lose", color: "#d21c3a" }]
+                    model: [{ label: "Win", loc: "TXT_WIN", key: "win", color: "#FFCA00" },
+                            { label: "Draw", loc: "TXT_DRAW", key: "draw", color: "#4F668C" },
+                            { label: "Lose", loc: "TXT_LOSE", key: "lose", color: "#d21c3a" }]
                     delegate: Text {
                         required property var modelData
-                        text: modelData.label + "  " + historySide.tab[modelData.key]
+                        text: panel.tr(modelData.loc, modelData.label) + "  " + historySide.tab[modelData.key]
                         color: modelData.color
                         font.family: Theme.font
                         font.pixelSize: 22
@@ -265,7 +270,7 @@ FocusScope {
                 visible: historySide.tab.rows.length === 0
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: panel.stageY + 330
-                text: "No games played yet"
+                text: panel.tr("TXT_HISTORY_EMPTY", "No games played yet")
                 color: Theme.textDim
                 font.family: Theme.font
                 font.pixelSize: 22
@@ -311,7 +316,7 @@ FocusScope {
                         objectName: "historyRowResult" + row.index
                         x: 220
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.modelData.result
+                        text: panel.tr(row.modelData.resultKey, row.modelData.result)
                         color: row.modelData.resultColor
                         font.family: Theme.font
                         font.pixelSize: 24
@@ -373,7 +378,7 @@ FocusScope {
                 sourceSize.width: 80
             }
             Text {
-                text: panel.st("modeTitle", "")
+                text: panel.tr(panel.st("modeKey", ""), panel.st("modeTitle", ""))
                 color: Theme.gold
                 font.family: Theme.font
                 font.pixelSize: 30
@@ -384,7 +389,7 @@ FocusScope {
         }
         PwButton {
             objectName: "btnExportPgn"
-            text: "Export PGN"
+            text: panel.tr("TXT_EXPORT_PGN", "Export PGN")
             fontSize: 15
             face: Theme.green
             faceDeep: Theme.greenDeep
@@ -545,7 +550,7 @@ FocusScope {
                 enabled: panel.st("backEnabled", false)
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "Previous position"
+                Accessible.name: panel.tr("TXT_PREVIOUS", "Previous")
                 Keys.onReturnPressed: panel.press("prev")
                 onClicked: panel.press("prev")
             }
@@ -561,7 +566,7 @@ FocusScope {
                 enabled: panel.st("pauseUsable", false)
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: panel.st("autoPlay", false) ? "Pause" : "Play"
+                Accessible.name: panel.st("autoPlay", false) ? panel.tr("TXT_PAUSE", "Pause") : panel.tr("TXT_PLAY", "Play")
                 Keys.onReturnPressed: panel.press("pause")
                 onClicked: panel.press("pause")
             }
@@ -576,13 +581,13 @@ FocusScope {
                 enabled: panel.st("nextEnabled", false)
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "Next position"
+                Accessible.name: panel.tr("TXT_NEXT", "Next")
                 Keys.onReturnPressed: panel.press("next")
                 onClicked: panel.press("next")
             }
             PwButton {
                 objectName: "btnReplayAgain"
-                text: "Replay"
+                text: panel.tr("TXT_REPLAY", "Replay")
                 fontSize: 18
                 face: Theme.green
                 faceDeep: Theme.greenDeep
@@ -636,7 +641,7 @@ FocusScope {
                         id: resultTitle
                         objectName: "replayResultTitle"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: resultPanel.kind === "win" ? "VICTORY" : resultPanel.kind === "draw" ? "DRAW" : "DEFEAT"
+                        text: resultPanel.kind === "win" ? panel.tr("TXT_VICTORY", "VICTORY") : resultPanel.kind === "draw" ? panel.tr("TXT_DRAW_TITLE", "DRAW") : panel.tr("TXT_DEFEAT", "DEFEAT")
                         color: resultPanel.kind === "win" ? Theme.gold : resultPanel.kind === "draw" ? Theme.blue : Theme.red
                         font.family: Theme.font
                         font.pixelSize: 44
@@ -656,7 +661,7 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 36
                         Text {
-                            text: "Gold " + panel.st("txtGold", "")
+                            text: panel.tr("TXT_GOLD", "Gold") + " " + panel.st("txtGold", "")
                             color: Theme.gold
                             font.family: Theme.font
                             font.pixelSize: 24
@@ -664,7 +669,7 @@ FocusScope {
                         }
                         Text {
                             objectName: "replayResultElo"
-                            text: "Elo " + panel.st("txtElo", "")
+                            text: panel.tr("TXT_ELO", "Elo") + " " + panel.st("txtElo", "")
                             color: Theme.text
                             font.family: Theme.font
                             font.pixelSize: 24
@@ -676,7 +681,7 @@ FocusScope {
                         spacing: 16
                         PwButton {
                             objectName: "btnResultReplay"
-                            text: "Replay"
+                            text: panel.tr("TXT_REPLAY", "Replay")
                             fontSize: 18
                             width: 150
                             height: 58
@@ -688,7 +693,7 @@ FocusScope {
                         }
                         PwButton {
                             objectName: "btnResultClose"
-                            text: "Close"
+                            text: panel.tr("TXT_CLOSE", "Close")
                             fontSize: 18
                             face: Theme.blue
                             faceDeep: Theme.blueDeep

@@ -202,6 +202,13 @@ Item {
         gold: menu.txt("txtGold")
         onCloseRequested: menu.view.press("QuitQuestBtn")
     }
+    HistoryPanel {
+        objectName: "popHistory"
+        anchors.fill: parent
+        view: menu.view && menu.view.screens.historyScreen ? menu.view.screens.historyScreen : null
+        visible: menu.shown("popHistory")
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
 
     PwPopup {
         objectName: "popConfirm"

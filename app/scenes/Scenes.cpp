@@ -147,6 +147,30 @@ static void AttachShopScreens(Menus::PopupController& popups, Menus::MainControl
     });
 }
 
+// The history and profile popup of the menu: the history screen, opened on its User tab.
+static void AttachHistoryScreen(Menus::PopupController& popups, Menus::MainControler& main,
+                                Platform::SceneContext& scene, Menus::MainMenuView& view,
+                                AppShell& shell) {
+    HistoryServices services;
+    services.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
+    services.reportScene = [](const std::string& name) {
+        AnalyticController::SendSetCurrentScene(name);
+    };
+    // Back closes the popup; the menu shows the player's name and avatar afresh.
+    services.leave = [&popups, &main] {
+        popups.HideHistoryPopup();
+        main.RefreshRecord();
+    };
+    services.playerAvatar = DefaultMatchServices(shell.scenes()).playerAvatar;
+    HistoryView* history = BuildHistoryScreen(scene, std::move(services), HistoryScreenKind::Popup);
+    history->setParent(&view);
+    view.AddScreen(QStringLiteral("historyScreen"), history);
+    QPointer<HistoryView> guard(history);
+    popups.Attach(Menus::HubScreen::History, {[guard] { if (guard) guard->Open(); },
+                                              [guard] { if (guard) guard->Close(); },
+                                              [guard] { if (guard) guard->BackDevice(); }});
+}
+
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
@@ -216,6 +240,7 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     // Screens of other parts join the hub here (PopupController::Attach, view->AddScreen).
     AttachShopScreens(popups, main, scene, *view);
     AttachRatingPrompt(popups);
+    AttachHistoryScreen(popups, main, scene, *view, shell);
 
     if (GameController::Instance) {
         GameController::Instance->SetBackHandler("UI", [&popups, &select, &main] {
@@ -268,7 +293,7 @@ QObject* BuildHistoryScene(Platform::SceneContext& scene, AppShell& shell) {
     };
     services.leave = [&shell] { RecordAndLoad(shell.scenes(), "UI"); };
     services.playerAvatar = DefaultMatchServices(shell.scenes()).playerAvatar;
-    HistoryView* view = BuildHistoryScreen(scene, std::move(services), true);
+    HistoryView* view = BuildHistoryScreen(scene, std::move(services), HistoryScreenKind::Scene);
     if (GameController::Instance) {
         QPointer<HistoryView> guard(view);
         GameController::Instance->SetBackHandler("History", [guard] {

@@ -96,6 +96,15 @@ void HistoryView::Open() {
     Refresh();
 }
 
+void HistoryView::Close() {
+    parts_->replay.Close();
+    parts_->remote.replayShown = false;
+    parts_->remote.listViewShown = true;
+    parts_->tabs.Show();
+    noticeShown = false;
+    Refresh();
+}
+
 void HistoryView::press(const QString& name) {
     auto& replay = parts_->replay;
     auto& remote = parts_->remote;
@@ -199,6 +208,7 @@ void HistoryView::Refresh() {
     s["userShown"] = tabs.userShown;
     s["historyShown"] = tabs.historyShown;
     s["title"] = Str(tabs.title);
+    s["titleKey"] = tabs.userShown ? QStringLiteral("TXT_USER") : QStringLiteral("TXT_HISTORY");
     s["tabsScale"] = tabs.scale;
 
     const auto* record = remote.Record();
@@ -210,6 +220,8 @@ void HistoryView::Refresh() {
     }
 
     static const char* kTabTitles[] = {"Unlimited", "Basic", "Quick", "Blitz"};
+    static const char* kTabKeys[] = {"TXT_MODE_UNLIMITED", "TXT_MODE_BASIC", "TXT_MODE_QUICK",
+                                     "TXT_MODE_BLITZ"};
     static const char* kTabModes[] = {"2", "0", "1", "3"};
     QVariantList tabList;
     for (int i = 0; i < HistoryRemote::kTabs; ++i) {
@@ -220,10 +232,14 @@ void HistoryView::Refresh() {
             rows.push_back(QVariantMap{{"index", row.index},
                                        {"level", Str(row.txtLevel)},
                                        {"result", Str(ItemHistory::ResultLabel(row.result))},
+                                       {"resultKey", row.result == 1   ? "TXT_WIN"
+                                                     : row.result == 0 ? "TXT_DRAW"
+                                                                       : "TXT_LOSE"},
                                        {"resultColor", Str(ItemHistory::ResultColor(row.result))},
                                        {"time", Str(row.txtTime)}});
         }
         tabList.push_back(QVariantMap{{"title", kTabTitles[i]},
+                                      {"titleKey", kTabKeys[i]},
                                       {"mode", kTabModes[i]},
                                       {"shown", t.shown},
                                       {"scale", t.buttonScale},
@@ -239,6 +255,10 @@ void HistoryView::Refresh() {
 
     if (replay.HasRecord()) {
         s["modeTitle"] = Str(replay.modeTitle);
+        static const char* kModeKeys[] = {"TXT_MODE_BASIC", "TXT_MODE_QUICK",
+                                          "TXT_MODE_UNLIMITED", "TXT_MODE_BLITZ"};
+        const int mode = static_cast<int>(replay.historyMatch->gameMode);
+        s["modeKey"] = mode >= 0 && mode < 4 ? kModeKeys[mode] : "";
         s["background"] = PictureUrl(replay.backgroundImage);
         s["boardImage"] = PictureUrl(replay.boardImage);
         s["playerLeft"] = PanelState(replay.playerLeft, replay.pieceStyle);
@@ -274,12 +294,12 @@ void HistoryView::Refresh() {
 }
 
 HistoryScreenObject::HistoryScreenObject(std::shared_ptr<HistoryScreenParts> screenParts,
-                                         HistoryView* screenView)
-    : parts(std::move(screenParts)), view(screenView) {}
+                                         HistoryView* screenView, bool open)
+    : parts(std::move(screenParts)), view(screenView), openAtStart(open) {}
 
 void HistoryScreenObject::Start() {
     setName("HistoryRemote");
-    if (view) view->Open();
+    if (view && openAtStart) view->Open();
 }
 
 void HistoryScreenObject::Update() {
@@ -293,9 +313,10 @@ void HistoryScreenObject::LateUpdate() {
 }
 
 HistoryView* BuildHistoryScreen(Platform::SceneContext& scene, HistoryServices services,
-                                bool historyFirst) {
+                                HistoryScreenKind kind) {
     auto parts = std::make_shared<HistoryScreenParts>(std::move(services));
-    auto* view = new HistoryView(parts, historyFirst);
-    scene.Add<HistoryScreenObject>(parts, view);
+    const bool isScene = kind == HistoryScreenKind::Scene;
+    auto* view = new HistoryView(parts, isScene);
+    scene.Add<HistoryScreenObject>(parts, view, isScene);
     return view;
 }

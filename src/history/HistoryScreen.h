@@ -55,8 +55,9 @@ public:
     Q_INVOKABLE void exportGame(const QUrl& file);
     Q_INVOKABLE void exportAll(const QUrl& file);
 
-    // The popup opens over the stored record.
+    // The popup opens over the stored record; Close stops a running replay.
     void Open();
+    void Close();
     void BackDevice();
     // Rebuilds the state map; emits changed() when it differs.
     void Refresh();
@@ -80,7 +81,10 @@ private:
 // Advances the replay and the board each frame and refreshes the view after it.
 class HistoryScreenObject : public Platform::SceneObject {
 public:
-    HistoryScreenObject(std::shared_ptr<HistoryScreenParts> parts, HistoryView* view);
+    // With `openAtStart` the screen opens with its scene (the History scene); a popup opens when
+    // its hub shows it.
+    HistoryScreenObject(std::shared_ptr<HistoryScreenParts> parts, HistoryView* view,
+                        bool openAtStart);
     void Start() override;
     void Update() override;
     void LateUpdate() override;
@@ -88,8 +92,11 @@ public:
 private:
     std::shared_ptr<HistoryScreenParts> parts;
     QPointer<HistoryView> view;
+    bool openAtStart;
 };
 
-// Builds the screen's objects in `scene` and returns its view (the caller owns it).
+// Builds the screen's objects in `scene` and returns its view (the caller owns it). The History
+// scene opens it at once on the History tab; the menu's popup opens it on User when shown.
+enum class HistoryScreenKind { Scene, Popup };
 HistoryView* BuildHistoryScreen(Platform::SceneContext& scene, HistoryServices services,
-                                bool historyFirst);
+                                HistoryScreenKind kind);

@@ -175,21 +175,59 @@ TEST_F(SceneFlow, BackKeyDoesNothingOnTheTitleScreen) {
 // The menu's Back handler goes with the menu: in History the key belongs to the history, which
 // leaves for the menu (its quit question would otherwise open).
 TEST_F(SceneFlow, MenuBackHandlerIsDroppedWhenTheMenuGoes) {
-    Open("UI");
-    ViewOf<MainMenuView>()->press(QStringLiteral("HistoryBtn"));
-    loop().StepFrames(2, 1.0 / 60);
-    ASSERT_EQ(scenes().activeSceneName(), "History");
+    Open("History");
     shell->deviceBack();
     loop().StepFrames(2, 1.0 / 60);
     EXPECT_EQ(scenes().activeSceneName(), "UI");
     EXPECT_EQ(GameController::Instance->oldNameScene, "History");
     EXPECT_FALSE(
         ViewOf<MainMenuView>()->Element(QStringLiteral("popQuitGame"))->property("active").toBool());
-    ViewOf<MainMenuView>()->press(QStringLiteral("HistoryBtn"));
-    loop().StepFrames(2, 1.0 / 60);
+    Open("History");
     ViewOf<HistoryView>()->press(QStringLiteral("back"));
     loop().StepFrames(2, 1.0 / 60);
     EXPECT_EQ(scenes().activeSceneName(), "UI");
+}
+
+// The menu's History button opens the history popup on its User tab; Back leaves a replay for
+// the list, then closes the popup, and the menu stays.
+TEST_F(SceneFlow, HistoryPopupOpensOnUserAndBackStepsOut) {
+    Open("UI");
+    UserData::HistoryMatch game;
+    game.comLevel = "Pawn";
+    game.result = -1;
+    UserData::HistoryBoard start;
+    start.fen = "rnbqkbnr\npppppppp\n        \n        \n        \n        \nPPPPPPPP\nRNBQKBNR\n";
+    start.curentMove.cellFrom = start.curentMove.cellTo = start.curentMove.cellCheckKing = -1;
+    game.historyBoards = {start};
+    StaticData::userData->data.history.basic.insert(StaticData::userData->data.history.basic.begin(),
+                                                    game);
+    auto* menu = ViewOf<MainMenuView>();
+    auto popupShown = [menu] {
+        return menu->Element(QStringLiteral("popHistory"))->property("active").toBool();
+    };
+    menu->press(QStringLiteral("HistoryBtn"));
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(scenes().activeSceneName(), "UI");
+    ASSERT_TRUE(popupShown());
+    auto* history = qobject_cast<HistoryView*>(
+        menu->screens().value(QStringLiteral("historyScreen")).value<QObject*>());
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->state().value("userShown").toBool());
+    history->press(QStringLiteral("history"));
+    const auto rows = history->state().value("tabs").toList()[1].toMap().value("rows").toList();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0].toMap().value("result").toString(), QStringLiteral("Lose"));
+    history->openGame(0);
+    EXPECT_TRUE(history->state().value("replayShown").toBool());
+
+    shell->deviceBack();
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_FALSE(history->state().value("replayShown").toBool());
+    EXPECT_TRUE(popupShown());
+    shell->deviceBack();
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_FALSE(popupShown());
+    EXPECT_FALSE(menu->Element(QStringLiteral("popQuitGame"))->property("active").toBool());
 }
 
 TEST_F(SceneFlow, LongLivedObjectsKeepTheirFirstInstance) {
