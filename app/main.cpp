@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "audio/QtAudioBackend.h"
 #include "menus/Locale.h"
 #include "menus/SellectModeAndLevelController.h"
+#include "platform/DataFolderLock.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -83,6 +85,34 @@ int ExportStoredGames(const std::string& file) {
 int Fail(const QString& text) {
     std::cerr << "pawnwick: " << text.toStdString() << "\n";
     return 2;
+}
+
+// Exit status of a copy that did not start because another one holds the data folder.
+constexpr int kAlreadyRunningStatus = 5;
+
+// Tells the player that the game already runs on this data folder, in the device's language,
+// without reading the store; ends when the player presses OK (or after quitAfter seconds).
+int ShowAlreadyRunning(int argc, char** argv, double quitAfter) {
+    using Quenrix::QSDK::LocalizeBase;
+    QGuiApplication gui(argc, argv);
+    Quenrix::QSDK::Locale::SetCurrentLanguage(
+        Quenrix::QSDK::LanguageHelper::FromName(Platform::Device::Language()));
+    auto text = [](const char* key, const char* english) {
+        const std::string t = LocalizeBase::GetLocalizedString(key);
+        return QString::fromStdString(t.empty() ? english : t);
+    };
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.setInitialProperties(
+        {{QStringLiteral("message"),
+          text("TXT_ALREADY_RUNNING", "Pawnwick is already running. Switch to the open game.")},
+         {QStringLiteral("okText"), text("TXT_OK", "OK")}});
+    engine.load(QUrl(QStringLiteral("qrc:/Pawnwick/AlreadyRunning.qml")));
+    if (quitAfter >= 0) {
+        QTimer::singleShot(static_cast<int>(quitAfter * 1000), &gui, &QGuiApplication::quit);
+    }
+    if (!engine.rootObjects().isEmpty()) gui.exec();
+    return kAlreadyRunningStatus;
 }
 
 }  // namespace
@@ -193,6 +223,17 @@ int main(int argc, char** argv) {
     if (parser.isSet(engineExe)) {
         ChessEngine::UciEngine::SetEnginePath(
             "texel", QFileInfo(parser.value(engineExe)).absoluteFilePath().toStdString());
+    }
+
+    // Before anything reads or writes the store: a second copy on the same folder would keep
+    // its own copy of the record and overwrite this one's results.
+    Platform::DataFolderLock folderLock(Platform::Device::PersistentDataPath());
+    if (!folderLock.Acquire()) {
+        Platform::Log::Warning("the game already runs on the data folder " +
+                               Platform::Device::PersistentDataPath() + " (process " +
+                               std::to_string(folderLock.HolderPid()) + "); not starting");
+        app.reset();
+        return ShowAlreadyRunning(argc, argv, automation.quitAfter);
     }
 
     if (parser.isSet(exportPgn)) return ExportStoredGames(parser.value(exportPgn).toStdString());
