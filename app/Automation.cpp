@@ -79,6 +79,18 @@ void Automation::PressNext() {
         QTimer::singleShot(100, this, [this] { PressNext(); });
         return;
     }
+    if (name.startsWith(QLatin1String("type:"))) {
+        // Text typed into the focused field, one key per character.
+        for (const QChar c : name.mid(5)) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&window_, &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&window_, &up);
+        }
+        ++nextPress_;
+        QTimer::singleShot(400, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("key:"))) {
         // A key of the keyboard, e.g. key:Escape (the device Back key).
         const QKeySequence key(name.mid(4));

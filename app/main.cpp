@@ -31,6 +31,7 @@
 #include "engine/connection/UciEngine.h"
 #include "audio/QtAudioBackend.h"
 #include "menus/Locale.h"
+#include "menus/MainMenuView.h"
 #include "menus/SellectModeAndLevelController.h"
 #include "platform/DataFolderLock.h"
 #include "platform/Device.h"
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption press(
         QStringLiteral("press"),
         QStringLiteral("Press the named button once the screen is ready (repeatable, in order); "
-                       "key:NAME presses a key, e.g. key:Escape; shot:FILE.png saves a picture."),
+                       "key:NAME presses a key, e.g. key:Escape; type:TEXT types TEXT; shot:FILE.png "
+                       "saves a picture."),
         QStringLiteral("NAME"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Quit after SECONDS."),
@@ -177,6 +179,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption windowSize(QStringLiteral("window-size"),
                                         QStringLiteral("Open the window at WIDTHxHEIGHT."),
                                         QStringLiteral("WxH"));
+    const QCommandLineOption chooseFile(
+        QStringLiteral("choose-file"),
+        QStringLiteral("Answer the game's file dialogs with FILE instead of opening them."),
+        QStringLiteral("FILE"));
     const QCommandLineOption developer(
         QStringLiteral("developer"),
         QStringLiteral("Show the developer controls (engine choice, direct computer Elo)."));
@@ -185,10 +191,14 @@ int main(int argc, char** argv) {
         QStringLiteral("Save every stored game as PGN to FILE and exit."), QStringLiteral("FILE"));
     parser.addOption(exportPgn);
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
-                       failOnWarning, silent, frameStats, engineExe, developer, windowSize});
+                       failOnWarning, silent, frameStats, engineExe, developer, windowSize,
+                       chooseFile});
     parser.process(*app);
 
     Menus::SellectModeAndLevelController::developerControls = parser.isSet(developer);
+    if (parser.isSet(chooseFile))
+        Menus::MainMenuView::automationFile =
+            QUrl::fromLocalFile(QFileInfo(parser.value(chooseFile)).absoluteFilePath()).toString();
     Automation::Options automation;
     BootOptions boot;
     bool ok = true;

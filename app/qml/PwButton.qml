@@ -15,7 +15,7 @@ Item {
     signal clicked
 
     // Keyboard: Tab and the arrow keys move between buttons, Enter, Return or Space presses.
-    activeFocusOnTab: enabled && visible
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.onPressAction: if (button.enabled) button.clicked()

@@ -183,6 +183,11 @@ Item {
         shown: menu.shown("popSetting")
     }
 
+    ProfilePopup {
+        view: menu.view
+        shown: menu.shown("popProfile")
+    }
+
     // Screens of other parts: one block each.
     ShopScreen {
         view: menu.shopScreens ? menu.shopScreens.shop : null

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
 #include <random>
@@ -17,6 +18,7 @@
 #include "menus/MainControler.h"
 #include "menus/MenuServices.h"
 #include "menus/PopupController.h"
+#include "menus/ProfileManager.h"
 #include "menus/SellectModeAndLevelController.h"
 #include "menus/SettingManager.h"
 #include "data/StaticData.h"
@@ -201,11 +203,14 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     auto& select = scene.Add<SellectModeAndLevelController>(shell.scenes(), carousel);
     auto& main = scene.Add<MainControler>(popups, &select);
     auto& settings = scene.Add<SettingManager>(popups);
+    auto& profile = scene.Add<ProfileManager>(popups);
+    profile.onRecordChanged = [&main] { main.RefreshRecord(); };
     select.onBack = [&main] { main.menuPanel->setActive(true); };
     main.onRecordRefreshed = [view] { view->RefreshRecord(); };
     for (QObject* root : {&popups.elements(), &carousel.elements(), &select.elements(),
                           &main.elements(), &settings.elements()})
         view->AddElements(*root);
+    view->AddElements(profile.elements(), QStringLiteral("profile"));
 
     const std::pair<const char*, std::function<void()>> actions[] = {
         {"PlayBtn", [&main] { main.OnClickPlayBtn(); }},
@@ -227,6 +232,12 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
         {"QuitSkinBtn", [&popups] { popups.QuitSkin(); }},
         {"QuitQuestBtn", [&popups] { popups.QuitQuest(); }},
         {"SettingQuitGameBtn", [&settings] { settings.OnClickQuitGame(); }},
+        {"ProfileCloseBtn", [&popups] { popups.HideProfile(); }},
+        {"ProfileInfoBtn", [&profile] { profile.OnClickInfoBoard(); }},
+        {"ProfileCloseInfoBtn", [&profile] { profile.OnCloseInfoBoard(); }},
+        {"ChangeNameOkBtn", [&profile] { profile.namePopup.OnClickChangeDisplayName(); }},
+        {"ChangeNameCancelBtn", [&profile] { profile.namePopup.OnClickCancelPopupChangeName(); }},
+        {"ChangeNameNotiOkBtn", [&profile] { profile.namePopup.OnClickCancelPopupNoti(); }},
         {"BackSelectModeBtn", [&select] { select.OnClickBackBtn(); }},
         {"SelectModePlayBtn", [&select] { select.OnClickPlay(); }},
         {"SelectModeHistoryBtn", [&select] { select.OnClickHistory(); }},
@@ -236,6 +247,11 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     for (const auto& [name, action] : actions) view->AddAction(QString::fromLatin1(name), action);
     view->AddValueAction(QStringLiteral("carouselDrop"),
                          [&carousel](double distance) { carousel.OnDrop(static_cast<float>(distance)); });
+
+    view->AddTextAction(QStringLiteral("avatarFile"), [&profile](const QString& url) {
+        const QString path = QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url;
+        profile.GetImage(path.isEmpty() ? std::nullopt : std::optional<std::string>(path.toStdString()));
+    });
 
     // Screens of other parts join the hub here (PopupController::Attach, view->AddScreen).
     AttachShopScreens(popups, main, scene, *view);

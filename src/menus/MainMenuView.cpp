@@ -24,7 +24,7 @@ void MainMenuView::Add(QObject& node, const QString& prefix) {
     }
 }
 
-void MainMenuView::AddElements(QObject& root) { Add(root, {}); }
+void MainMenuView::AddElements(QObject& root, const QString& prefix) { Add(root, prefix); }
 
 void MainMenuView::AddScreen(const QString& name, QObject* view) {
     screens_.insert(name, QVariant::fromValue(view));
@@ -50,6 +50,15 @@ void MainMenuView::press(const QString& name) {
 
 void MainMenuView::AddValueAction(const QString& name, std::function<void(double)> action) {
     valueActions_.insert(name, std::move(action));
+}
+
+void MainMenuView::AddTextAction(const QString& name, std::function<void(const QString&)> action) {
+    textActions_.insert(name, std::move(action));
+}
+
+void MainMenuView::choose(const QString& name, const QString& value) {
+    const auto it = textActions_.constFind(name);
+    if (it != textActions_.constEnd()) it.value()(value);
 }
 
 void MainMenuView::move(const QString& name, double value) {

@@ -20,6 +20,8 @@ class MainMenuView : public QObject {
     Q_PROPERTY(QVariantMap ui READ ui CONSTANT)
     Q_PROPERTY(QVariantMap screens READ screens NOTIFY screensChanged)
     Q_PROPERTY(bool developer READ developer CONSTANT)
+    // Set by automation (--choose-file): file dialogs answer with this file instead of opening.
+    Q_PROPERTY(QString presetFile READ presetFile CONSTANT)
     // The player's chosen skins, for the menu's pictures.
     Q_PROPERTY(int background READ background NOTIFY recordChanged)
     Q_PROPERTY(int board READ board NOTIFY recordChanged)
@@ -31,18 +33,23 @@ public:
     QVariantMap ui() const { return ui_; }
     QVariantMap screens() const { return screens_; }
     bool developer() const;
+    static inline QString automationFile;
+    QString presetFile() const { return automationFile; }
     int background() const;
     int board() const;
     int pieceSet() const;
     // The player record changed (skins, gold, name).
     void RefreshRecord() { emit recordChanged(); }
 
-    // Adds every element under root by its path of names ("popNoti/Board/Ok").
-    void AddElements(QObject& root);
+    // Adds every element under root by its path of names ("popNoti/Board/Ok"), after prefix
+    // when one is given ("profile/txtName").
+    void AddElements(QObject& root, const QString& prefix = {});
     void AddScreen(const QString& name, QObject* view);
     void AddAction(const QString& name, std::function<void()> action);
     // An action that takes a number (a drag distance), run by move().
     void AddValueAction(const QString& name, std::function<void(double)> action);
+    // An action that takes a text (a chosen file), run by choose().
+    void AddTextAction(const QString& name, std::function<void(const QString&)> action);
     QObject* Element(const QString& path) const { return ui_.value(path).value<QObject*>(); }
 
     Q_INVOKABLE void press(const QString& name);
@@ -50,6 +57,8 @@ public:
     Q_INVOKABLE void move(const QString& name, double value);
     // Text typed into an input field, then finished.
     Q_INVOKABLE void edit(const QString& name, const QString& text);
+    // A choice made outside the game's screens (a file from the desktop's dialog).
+    Q_INVOKABLE void choose(const QString& name, const QString& value);
 
 signals:
     void screensChanged();
@@ -61,6 +70,7 @@ private:
     QVariantMap screens_;
     QHash<QString, std::function<void()>> actions_;
     QHash<QString, std::function<void(double)>> valueActions_;
+    QHash<QString, std::function<void(const QString&)>> textActions_;
 };
 
 }  // namespace Menus
