@@ -10,10 +10,6 @@
 #include "data/StaticData.h"
 #include "engine/connection/StockFishBridge.h"
 #include "menus/MenuServices.h"
-#include "services/ServiceSettings.h"
-#include "services/ads/AdsHelper.h"
-#include "services/analytics/AnalyticController.h"
-#include "services/rating/StoreLinks.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneManager.h"
 #include "scenes/Scenes.h"
@@ -52,24 +48,6 @@ void SpawnLongLivedObjects(Platform::FrameLoop& loop, Platform::SceneManager& sc
     };
     Menus::Hooks().recordScene = [](const std::string& name) {
         if (GameController::Instance) GameController::Instance->ChangeScene(name);
-    };
-    Menus::Hooks().sendClick = [](const std::string& button) {
-        AnalyticController::SendEventClickButton(button);
-    };
-    Menus::Hooks().sendScene = [](const std::string& screen) {
-        AnalyticController::SendSetCurrentScene(screen);
-    };
-    Menus::Hooks().sendEvent = [](const std::string& name, const Menus::Services::Params& params) {
-        if (name == "ChooseMode") {
-            AnalyticController::SendChooseMode(StaticData::gameMode);
-        } else if (name == "show_rate_ev" && params.count("action")) {
-            AnalyticController::SendEventShowRate(std::stoi(params.at("action")));
-        }
-    };
-    Menus::Hooks().loadAllAds = [] { Quenrix::AdsHelper::LoadAllAds(); };
-    Menus::Hooks().showMoreApp = [] { Quenrix::QuenFunc::ShowMoreApp(); };
-    Menus::Hooks().openStorePage = [] {
-        Services::OpenStorePage(Services::ServiceSettings::Current().storeId);
     };
     // The stored documents are read before any screen shows them.
     loop.Spawn<LoadData>();
