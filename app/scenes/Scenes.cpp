@@ -12,6 +12,7 @@
 #include "GameController.h"
 #include "ServicePorts.h"
 #include "Sound.h"
+#include "data/Configs.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
@@ -42,31 +43,20 @@ void RecordAndLoad(Platform::SceneManager& scenes, const std::string& name) {
 }  // namespace
 
 QString ModeTitle(int mode) {
-    switch (mode) {
-        case CLASSIC:
-            return QStringLiteral("Basic");
-        case QUICK:
-            return QStringLiteral("Quick");
-        case UNLIMITED:
-            return QStringLiteral("Unlimited");
-        case BLIZT:
-            return QStringLiteral("Blitz");
-        default:
-            return {};
-    }
+    return QString::fromUtf8(::ModeTitle(static_cast<GameMode>(mode)));
 }
 
 int DrawComputerElo(int level) {
-    struct Band {
-        int lower, upper;
-    };
-    static constexpr Band bands[12] = {{0, 0},       {0, 99},      {100, 199},   {200, 349},
-                                       {350, 499},   {500, 699},   {700, 899},   {900, 1149},
-                                       {1150, 1399}, {1400, 1699}, {1700, 1999}, {2000, 2600}};
-    const Band band = bands[std::clamp(level, 1, 12) - 1];
-    if (band.upper <= band.lower) return band.lower;
+    // Level L's band lies under the title thresholds: from threshold L-1 to one below threshold
+    // L (level 1: 0 only; level 12: from "Grand Master" to the engine's top strength).
+    constexpr int kTopComputerElo = 2600;
+    const auto& thresholds = Configs::eloThresholds;
+    const int l = std::clamp(level, 1, 12);
+    if (l == 1) return Configs::valueEloBasic;
+    const int lower = thresholds[static_cast<std::size_t>(l - 2)];
+    const int upper = l == 12 ? kTopComputerElo : thresholds[static_cast<std::size_t>(l - 1)] - 1;
     static std::mt19937 rng(std::random_device{}());
-    return std::uniform_int_distribution<int>(band.lower, band.upper - 1)(rng);
+    return std::uniform_int_distribution<int>(lower, upper - 1)(rng);
 }
 
 // ---- title screen ---------------------------------------------------------------------------

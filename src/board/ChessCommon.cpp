@@ -34,16 +34,7 @@ std::string ChessCommon::GetStringMove(int from, int to) {
 }
 
 std::string ChessCommon::getPieceString(int type) {
-    switch (type) {
-        case 1:
-            return "b";
-        case 2:
-            return "n";
-        case 3:
-            return "r";
-        default:
-            return "q";
-    }
+    return std::string(1, PromotionLetter(type));
 }
 
 std::string ChessCommon::GetPieceChar(PieceType type) {

@@ -141,7 +141,7 @@ void ChessManager::InitStartPiece(bool isBlack, int blackStyle, int whiteStyle,
                                   const TarnChess::ChessBoard* startBoard, bool isSetStartBoard) {
     CancelDrag();
     slides.clear();
-    delayed.clear();
+    delayed.Clear();
     selectedPiece = nullptr;
     isPromoting = false;
     objPromotePanel.active = false;
@@ -475,15 +475,15 @@ void ChessManager::DoCastlingMove(int kingFrom, int kingTo, bool isOpponentMove,
     bool& rook = isOpponentMove ? (right ? objOppCastlingRockRight : objOppCastlingRockLeft)
                                 : (right ? objCastlingRockRight : objCastlingRockLeft);
     king = rook = true;
-    delayed.push_back({kCastlingEffectSeconds, [this, isOpponentMove] {
-                           if (isOpponentMove) {
-                               objOppCastlingKingLeft = objOppCastlingKingRight = false;
-                               objOppCastlingRockLeft = objOppCastlingRockRight = false;
-                           } else {
-                               objCastlingKingLeft = objCastlingKingRight = false;
-                               objCastlingRockLeft = objCastlingRockRight = false;
-                           }
-                       }});
+    delayed.After(kCastlingEffectSeconds, [this, isOpponentMove] {
+        if (isOpponentMove) {
+            objOppCastlingKingLeft = objOppCastlingKingRight = false;
+            objOppCastlingRockLeft = objOppCastlingRockRight = false;
+        } else {
+            objCastlingKingLeft = objCastlingKingRight = false;
+            objCastlingRockLeft = objCastlingRockRight = false;
+        }
+    });
     const int rookFrom = right ? (isOpponentMove ? 63 : 7) : (isOpponentMove ? 56 : 0);
     const int rookTo = right ? kingTo - 1 : kingTo + 1;
     MoveCastlingPiece(kingFrom, kingTo, slideKing);
@@ -649,7 +649,7 @@ void ChessManager::AnimateOpponentSlide(int from, int to, std::function<void()> 
 }
 
 void ChessManager::Update(double dt) {
-    if (slides.empty() && delayed.empty()) return;
+    if (slides.empty() && delayed.Empty()) return;
     std::vector<std::function<void()>> arrivals;
     for (auto it = slides.begin(); it != slides.end();) {
         it->elapsed += dt;
@@ -664,15 +664,7 @@ void ChessManager::Update(double dt) {
             ++it;
         }
     }
-    for (auto it = delayed.begin(); it != delayed.end();) {
-        it->remaining -= dt;
-        if (it->remaining <= 0) {
-            arrivals.push_back(std::move(it->action));
-            it = delayed.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto& action : delayed.TakeDue(dt)) arrivals.push_back(std::move(action));
     // Run completions last: they may start new slides or reset the board.
     for (auto& fn : arrivals) fn();
     Notify();

@@ -13,6 +13,7 @@
 #include "board/Piece.h"
 #include "board/PromotePanelManager.h"
 #include "match/ports/MatchBoard.h"
+#include "platform/DelayedActions.h"
 #include "rules/ChessBoard.h"
 #include "rules/PieceTypes.h"
 
@@ -147,10 +148,6 @@ public:
         "img_BoardA2", "img_BoardSR1", "img_BoardSS2", "img_BoardSSS2", "img_BoardSR2"};
 
 private:
-    struct Delayed {
-        double remaining;
-        std::function<void()> action;
-    };
     struct StartLayout {
         int cell;
         PieceType type;
@@ -176,7 +173,7 @@ private:
     BoardServices services;
     Callbacks callbacks;
     std::array<StartLayout, 32> startLayout{};
-    std::vector<Delayed> delayed;
+    Platform::DelayedActions delayed;
     Piece* dragPiece = nullptr;
     int dragOrigin = -1;
     bool dragging = false;

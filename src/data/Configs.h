@@ -1,6 +1,8 @@
 #pragma once
 // Constant configuration of the game.
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 class Configs {
@@ -26,4 +28,18 @@ public:
     static constexpr int valueEloQueen = 1700;
     static constexpr int valueEloGrandMaster = 2000;
     static constexpr int valueEloKing = 2500;
+    static constexpr std::array<int, 12> eloThresholds = {
+        valueEloBasic,   valueEloPawn,   valueEloBeginer,     valueEloKnight,
+        valueEloAdvance, valueEloBishop, valueEloExpert,      valueEloRook,
+        valueEloMaster,  valueEloQueen,  valueEloGrandMaster, valueEloKing};
+
+    // The level title 1..12 of a rating: each title's range runs up to the next threshold; 0 for
+    // a negative rating.
+    static constexpr std::int32_t GetLevelPlayerByElo(std::int32_t elo) {
+        std::int32_t level = 0;
+        for (std::size_t i = 0; i < eloThresholds.size(); ++i) {
+            if (elo >= eloThresholds[i]) level = static_cast<std::int32_t>(i + 1);
+        }
+        return level;
+    }
 };

@@ -16,44 +16,6 @@ std::int32_t* AtLevel(const Counters& counters, int level) {
     return counters[static_cast<std::size_t>(level - 1)];
 }
 
-Counters StartedAtLevel(UserData::Statistic& s, GameMode mode) {
-    switch (mode) {
-        case CLASSIC:
-            return {&s.basic_level1, &s.basic_level2, &s.basic_level3,
-                    &s.basic_level4, &s.basic_level5, &s.basic_level6};
-        case QUICK:
-            return {&s.quick_level1, &s.quick_level2, &s.quick_level3,
-                    &s.quick_level4, &s.quick_level5, &s.quick_level6};
-        case BLIZT:
-            return {&s.blitz_level1, &s.blitz_level2, &s.blitz_level3,
-                    &s.blitz_level4, &s.blitz_level5, &s.blitz_level6};
-        case UNLIMITED:
-            return {&s.unlimited_level1, &s.unlimited_level2, &s.unlimited_level3,
-                    &s.unlimited_level4, &s.unlimited_level5, &s.unlimited_level6};
-        default:
-            return {};
-    }
-}
-
-Counters WonAtLevel(UserData::Statistic& s, GameMode mode) {
-    switch (mode) {
-        case CLASSIC:
-            return {&s.basic_win_level1, &s.basic_win_level2, &s.basic_win_level3,
-                    &s.basic_win_level4, &s.basic_win_level5, &s.basic_win_level6};
-        case QUICK:
-            return {&s.quick_win_level1, &s.quick_win_level2, &s.quick_win_level3,
-                    &s.quick_win_level4, &s.quick_win_level5, &s.quick_win_level6};
-        case BLIZT:
-            return {&s.blitz_win_level1, &s.blitz_win_level2, &s.blitz_win_level3,
-                    &s.blitz_win_level4, &s.blitz_win_level5, &s.blitz_win_level6};
-        case UNLIMITED:
-            return {&s.unlimited_win_level1, &s.unlimited_win_level2, &s.unlimited_win_level3,
-                    &s.unlimited_win_level4, &s.unlimited_win_level5, &s.unlimited_win_level6};
-        default:
-            return {};
-    }
-}
-
 Counters MatchesAtLevel(UserData::Statistic& s) {
     return {&s.match_level1, &s.match_level2, &s.match_level3,
             &s.match_level4, &s.match_level5, &s.match_level6};
@@ -65,6 +27,42 @@ Counters WinsAgainstLevel(UserData::Statistic& s) {
 }
 
 }  // namespace
+
+std::optional<ModeCounters> CountersOf(UserData::Statistic& s, GameMode mode) {
+    switch (mode) {
+        case CLASSIC:
+            return ModeCounters{&s.basic_match_id,
+                                {&s.basic_level1, &s.basic_level2, &s.basic_level3, &s.basic_level4,
+                                 &s.basic_level5, &s.basic_level6},
+                                {&s.basic_win_level1, &s.basic_win_level2, &s.basic_win_level3,
+                                 &s.basic_win_level4, &s.basic_win_level5, &s.basic_win_level6},
+                                &s.basic};
+        case QUICK:
+            return ModeCounters{&s.quick_match_id,
+                                {&s.quick_level1, &s.quick_level2, &s.quick_level3, &s.quick_level4,
+                                 &s.quick_level5, &s.quick_level6},
+                                {&s.quick_win_level1, &s.quick_win_level2, &s.quick_win_level3,
+                                 &s.quick_win_level4, &s.quick_win_level5, &s.quick_win_level6},
+                                &s.quick};
+        case BLIZT:
+            return ModeCounters{&s.blitz_match_id,
+                                {&s.blitz_level1, &s.blitz_level2, &s.blitz_level3, &s.blitz_level4,
+                                 &s.blitz_level5, &s.blitz_level6},
+                                {&s.blitz_win_level1, &s.blitz_win_level2, &s.blitz_win_level3,
+                                 &s.blitz_win_level4, &s.blitz_win_level5, &s.blitz_win_level6},
+                                &s.blitz};
+        case UNLIMITED:
+            return ModeCounters{
+                &s.unlimited_match_id,
+                {&s.unlimited_level1, &s.unlimited_level2, &s.unlimited_level3, &s.unlimited_level4,
+                 &s.unlimited_level5, &s.unlimited_level6},
+                {&s.unlimited_win_level1, &s.unlimited_win_level2, &s.unlimited_win_level3,
+                 &s.unlimited_win_level4, &s.unlimited_win_level5, &s.unlimited_win_level6},
+                &s.unlimited};
+        default:
+            return std::nullopt;
+    }
+}
 
 std::vector<UserData::HistoryMatch>* GamesOf(UserData::Data& data, GameMode mode) {
     auto& h = data.history;
@@ -82,20 +80,13 @@ std::vector<UserData::HistoryMatch>* GamesOf(UserData::Data& data, GameMode mode
     }
 }
 
+const std::vector<UserData::HistoryMatch>* GamesOf(const UserData::Data& data, GameMode mode) {
+    return GamesOf(const_cast<UserData::Data&>(data), mode);
+}
+
 UserData::Result* ResultsOf(UserData::Data& data, GameMode mode) {
-    auto& s = data.statistic;
-    switch (mode) {
-        case CLASSIC:
-            return &s.basic;
-        case QUICK:
-            return &s.quick;
-        case BLIZT:
-            return &s.blitz;
-        case UNLIMITED:
-            return &s.unlimited;
-        default:
-            return nullptr;
-    }
+    const auto counters = CountersOf(data.statistic, mode);
+    return counters ? counters->result : nullptr;
 }
 
 void NumberGames(std::vector<UserData::HistoryMatch>& games) {
@@ -104,7 +95,9 @@ void NumberGames(std::vector<UserData::HistoryMatch>& games) {
 }
 
 void CountGameStarted(UserData::Data& data, GameMode mode, int level) {
-    if (auto* c = AtLevel(StartedAtLevel(data.statistic, mode), level)) ++*c;
+    const auto counters = CountersOf(data.statistic, mode);
+    if (!counters) return;
+    if (auto* c = AtLevel(counters->levels, level)) ++*c;
 }
 
 void FileGame(UserData::Data& data, const UserData::HistoryMatch& game, GameMode mode, int level) {
@@ -125,7 +118,9 @@ void FileGame(UserData::Data& data, const UserData::HistoryMatch& game, GameMode
         if (mode == QUICK) ++s.winQuick;
         if (mode == BLIZT) ++s.winBlitz;
         if (counts) ++counts->win;
-        if (auto* c = AtLevel(WonAtLevel(s, mode), level)) ++*c;
+        if (const auto mc = CountersOf(s, mode)) {
+            if (auto* c = AtLevel(mc->wins, level)) ++*c;
+        }
         ++s.winRandom;
         if (auto* c = AtLevel(WinsAgainstLevel(s), level)) ++*c;
     }

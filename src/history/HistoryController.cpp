@@ -75,8 +75,7 @@ void HistoryController::SetUpFromRecord() {
     playerRight.name = m.strNameCom;
     playerRight.elo = m.strEloCom;
     playerRight.avatar = "Avatar/Com/" + std::to_string(std::clamp(m.levelOfCom, 1, 12));
-    const int mode = static_cast<int>(m.gameMode);
-    modeTitle = mode >= 0 && mode < 4 ? kModeTitles[static_cast<std::size_t>(mode)] : "";
+    modeTitle = std::string(ModeTitle(m.gameMode));
     backgroundImage = Commons::GetSpriteSkinBackground(m.background);
     boardImage = Commons::GetSpriteSkinBoard(m.board);
     pieceStyle = m.curPieceStyle;

@@ -82,8 +82,6 @@ public:
     // Set when a stored position cannot be shown; the board keeps the last one it could.
     std::string problem;
 
-    static constexpr std::array<const char*, 4> kModeTitles = {"Basic", "Quick", "Unlimited",
-                                                                "Blitz"};
 
 private:
     void SetUpFromRecord();

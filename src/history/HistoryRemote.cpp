@@ -1,5 +1,7 @@
 #include "history/HistoryRemote.h"
 
+#include "data/PlayerRecord.h"
+
 HistoryRemote::HistoryRemote(HistoryController& replayController, TabHistory& tabsOfPopup,
                              HistoryServices historyServices)
     : replay(replayController), tabHistory(tabsOfPopup), services(std::move(historyServices)) {
@@ -12,19 +14,7 @@ HistoryRemote::~HistoryRemote() {
 
 const std::vector<UserData::HistoryMatch>* HistoryRemote::ListOfTab(int tab) const {
     if (!record || tab < 0 || tab >= kTabs) return nullptr;
-    const auto& h = record->history;
-    switch (kTabModes[static_cast<std::size_t>(tab)]) {
-        case UNLIMITED:
-            return &h.unlimited;
-        case CLASSIC:
-            return &h.basic;
-        case QUICK:
-            return &h.quick;
-        case BLIZT:
-            return &h.blitz;
-        default:
-            return nullptr;
-    }
+    return PlayerRecord::GamesOf(*record, kTabModes[static_cast<std::size_t>(tab)]);
 }
 
 void HistoryRemote::Open(const UserData::Data& data) {

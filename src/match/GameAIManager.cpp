@@ -11,6 +11,7 @@
 #include "data/StaticData.h"
 #include "match/MatchRules.h"
 #include "platform/Log.h"
+#include "rules/BoardText.h"
 #include "rules/Evaluator.h"
 
 using TarnChess::BoardPtr;
@@ -91,7 +92,7 @@ void GameAIManager::Start() {
     board.SetCallbacks(std::move(cb));
 
     auto& data = Player();
-    modeTitle = std::string(MatchRules::ModeTitle(StaticData::gameMode));
+    modeTitle = std::string(ModeTitle(StaticData::gameMode));
     const std::string levelName(MatchRules::LevelName(StaticData::idLevelCOM));
     infoPlayer1.SetInfoPlayer(data.displayName, "Elo " + std::to_string(data.elo));
     infoPlayer2.SetInfoPlayer(levelName, "Elo " + std::to_string(StaticData::indexStreng));
@@ -125,27 +126,19 @@ void GameAIManager::GameStart() {
     const bool playerWhite = coin(rng) == 1;
     // The board picture is named by the last part of its path.
     board.AlignBoardChess(boardImage.substr(boardImage.find_last_of('/') + 1));
-    auto& historyMatch = filing.historyMatch;
+    const PieceColor playerColor = playerWhite ? WHITE : BLACK;
+    AIColor = playerWhite ? BLACK : WHITE;
+    filing.historyMatch.myColor = playerWhite ? 1 : 0;
+    infoPlayer1.ownColor = playerColor;
+    infoPlayer2.ownColor = AIColor;
+    // Each panel counts the pieces of the other side.
+    infoPlayer1.capturePiece.initPiece(data.chess, AIColor);
+    infoPlayer2.capturePiece.initPiece(data.chess, playerColor);
+    board.InitStartPiece(!playerWhite, data.chess, data.chess, nullptr, false);
+    board.SetMyTurn(playerWhite);
     if (playerWhite) {
-        historyMatch.myColor = 1;
-        AIColor = BLACK;
-        infoPlayer1.ownColor = WHITE;
-        infoPlayer2.ownColor = BLACK;
-        infoPlayer1.capturePiece.initPiece(data.chess, BLACK);
-        infoPlayer2.capturePiece.initPiece(data.chess, WHITE);
-        board.InitStartPiece(false, data.chess, data.chess, nullptr, false);
-        board.SetMyTurn(true);
         RefreshValidMoves();
         Vibrate();
-    } else {
-        historyMatch.myColor = 0;
-        AIColor = WHITE;
-        infoPlayer1.ownColor = BLACK;
-        infoPlayer2.ownColor = WHITE;
-        infoPlayer1.capturePiece.initPiece(data.chess, WHITE);
-        infoPlayer2.capturePiece.initPiece(data.chess, BLACK);
-        board.InitStartPiece(true, data.chess, data.chess, nullptr, false);
-        board.SetMyTurn(false);
     }
     std::string engineText;
     if (playerWhite) {
@@ -162,12 +155,12 @@ std::string GameAIManager::DoAIMoveFirst() {
     ChessMove start = kStartMove;
     start.isMyTurn = false;
     AddHistoryAfterMove(curentBoard, -1, -1, start,
-                        MatchRules::ConvertToFenStockfish(curentBoard->ToString()), "");
+                        TarnChess::BoardTextToFen(curentBoard->ToString()), "");
     TarnChess::Evaluator::SetRandomEngine(std::mt19937(rng()));
     ChessMove move = TarnChess::Evaluator::GetBestMove(curentBoard, AIlevel);
     move.isMyTurn = false;
     curentBoard = curentBoard->Move(move);
-    engine.SetFen(MatchRules::ConvertToFenStockfish(curentBoard->ToString()));
+    engine.SetFen(TarnChess::BoardTextToFen(curentBoard->ToString()));
     OnPlayerMove(Mirror(BoardIndexOf(move.source)), Mirror(BoardIndexOf(move.target)), Mirror(-1),
                  0, move);
     return curentBoard->ToString();
@@ -249,22 +242,7 @@ void GameAIManager::CallbackMove(int from, int to, bool isPromote, PieceType pie
     const int boardTo = Mirror(to);
     std::string text =
         MatchRules::SquareOfBoardIndex(boardFrom) + "-" + MatchRules::SquareOfBoardIndex(boardTo);
-    if (isPromote) {
-        switch (piece) {
-            case BISHOP:
-                text += "b";
-                break;
-            case KNIGHT:
-                text += "n";
-                break;
-            case ROCK:
-                text += "r";
-                break;
-            default:
-                text += "q";
-                break;
-        }
-    }
+    if (isPromote) text += PromotionLetter(piece);
     const bool myTurn = board.IsMyTurn();
     std::optional<ChessMove> parsed;
     try {
@@ -360,7 +338,7 @@ void GameAIManager::DoAIMove(const std::string& bestMove, int promoteTo) {
     const int to = BoardIndexOf(move->target);
     const int en = curentBoard->IsEnPassant() ? BoardIndexOf(curentBoard->EnPassantCoor()) : -1;
     if (promoteTo == 0 && move->promotion != TarnChess::Empty) {
-        promoteTo = MatchRules::PromotionTypeOfLetter(bestMove.back());
+        promoteTo = PromotionTypeOfLetter(bestMove.back());
     }
     CallAIMoveAndCastling(Mirror(from), Mirror(to), en < 0 ? Mirror(-1) : Mirror(en), promoteTo,
                           *move);

@@ -20,13 +20,13 @@
 #include "engine/connection/IGameAIManager.h"
 #include "match/MatchClock.h"
 #include "match/MatchPopups.h"
-#include "match/MatchTimers.h"
 #include "match/PlayerPanels.h"
 #include "match/ResultFiling.h"
 #include "match/UndoHistory.h"
 #include "match/ports/MatchBoard.h"
 #include "match/ports/MatchEngine.h"
 #include "match/ports/MatchServices.h"
+#include "platform/DelayedActions.h"
 #include "rules/ChessBoard.h"
 
 class GameAIManager : public IGameAIManager {
@@ -121,7 +121,7 @@ public:
     bool kingEffectActive = false;
     int kingEffectCell = -1;
     std::string backgroundImage, boardImage;
-    std::string engineFailure;  // set when the engine could not go on
+    std::string engineFailure;        // set when the engine could not go on
     bool engineReconnecting = false;  // the engine failed and is being started again
 
     bool GameEnded() const { return resultStarted; }
@@ -169,7 +169,7 @@ private:
     IMatchEngine& engine;
     MatchServices services;
     std::mt19937 rng;
-    MatchTimers timers;
+    Platform::DelayedActions timers;
     bool resultStarted = false;
     int engineFailures = 0;
     std::optional<UserData::Data> unsavedRecord;

@@ -1,5 +1,7 @@
 #include "match/MatchRules.h"
 
+#include "data/Configs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -8,26 +10,6 @@ namespace MatchRules {
 
 std::string_view LevelName(int level) {
     return kLevelNames[static_cast<std::size_t>(std::clamp(level, 1, 12) - 1)];
-}
-
-std::string_view ModeTitle(GameMode mode) {
-    if (mode < 0 || mode > 3) return kModeTitles[0];
-    return kModeTitles[static_cast<std::size_t>(mode)];
-}
-
-std::string_view ModeListName(GameMode mode) {
-    switch (mode) {
-        case CLASSIC:
-            return "basic";
-        case QUICK:
-            return "quick";
-        case UNLIMITED:
-            return "unlimited";
-        case BLIZT:
-            return "blitz";
-        default:
-            return "";
-    }
 }
 
 std::int32_t GetEloEndGame(std::int32_t eloPlayer, std::int32_t eloComp, float factor) {
@@ -52,14 +34,7 @@ std::int32_t GetGoldEndGame(std::int32_t levelCOMP, std::mt19937& rng) {
 }
 
 std::int32_t GetLevelPlayerByElo(std::int32_t elo) {
-    static constexpr std::array<std::int32_t, 12> thresholds = {0,   100,  200,  350,  500,  700,
-                                                                900, 1150, 1400, 1700, 2000, 2500};
-    if (elo < 0) return 0;
-    std::int32_t level = 0;
-    for (std::size_t i = 0; i < thresholds.size(); ++i) {
-        if (elo >= thresholds[i]) level = static_cast<std::int32_t>(i + 1);
-    }
-    return level;
+    return Configs::GetLevelPlayerByElo(elo);
 }
 
 std::string ConvertNumToTime(double seconds) {
@@ -81,26 +56,6 @@ std::string FormatMatchTime(double epochMilliseconds) {
            std::to_string(utc.tm_hour) + ":" + std::to_string(utc.tm_min);
 }
 
-std::string ConvertToFenStockfish(std::string_view boardText) {
-    std::string_view body = boardText;
-    if (!body.empty()) body.remove_suffix(1);
-    std::string out;
-    int spaces = 0;
-    for (char ch : body) {
-        if (ch == ' ') {
-            ++spaces;
-            continue;
-        }
-        if (spaces > 0) {
-            out += std::to_string(spaces);
-            spaces = 0;
-        }
-        out += ch == '\n' ? '/' : ch;
-    }
-    if (spaces > 0) out += std::to_string(spaces);
-    return out + " b KQkq - 0 1";
-}
-
 int EnginePromotionCode(int type, PieceColor color) {
     int code = 0;
     switch (type) {
@@ -120,25 +75,6 @@ int EnginePromotionCode(int type, PieceColor color) {
             return 0;
     }
     return color == BLACK ? code + 6 : code;
-}
-
-int PromotionTypeOfLetter(char letter) {
-    switch (letter) {
-        case 'b':
-        case 'B':
-            return BISHOP;
-        case 'n':
-        case 'N':
-            return KNIGHT;
-        case 'r':
-        case 'R':
-            return ROCK;
-        case 'q':
-        case 'Q':
-            return QUEEN;
-        default:
-            return 0;
-    }
 }
 
 int BoardIndexOfSquare(std::string_view name) {

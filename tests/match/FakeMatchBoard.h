@@ -254,7 +254,7 @@ public:
         }
         Place(from, to);
         if (text.size() > 5) {
-            const auto type = static_cast<PieceType>(MatchRules::PromotionTypeOfLetter(text[5]));
+            const auto type = static_cast<PieceType>(PromotionTypeOfLetter(text[5]));
             cells[static_cast<std::size_t>(to)]->type = type;
             cb.callMove(from, to, true, type, -1, "P");
             cb.callPromoteMove(to, type);

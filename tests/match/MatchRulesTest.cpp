@@ -60,9 +60,6 @@ TEST(MatchRules, ClockTexts) {
 }
 
 TEST(MatchRules, TextConversions) {
-    EXPECT_EQ(ConvertToFenStockfish("rnbqkbnr\npppppppp\n        \n        \n    P   \n        \n"
-                                    "PPPP PPP\nRNBQKBNR\n"),
-              "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
     EXPECT_EQ(FormatMatchTime(1704081900000.0), "1-1  4:5");  // 2024-01-01 04:05 UTC
     EXPECT_EQ(EnginePromotionCode(QUEEN, WHITE), 2);
     EXPECT_EQ(EnginePromotionCode(KNIGHT, BLACK), 11);

@@ -5,6 +5,8 @@
 #include "engine/connection/UciEngine.h"
 #include "engine/logic/TextIO.h"
 #include "platform/FrameLoop.h"
+#include "rules/BoardText.h"
+#include "rules/PieceTypes.h"
 
 using ChessEngine::LogError;
 using ChessEngine::LogWarning;
@@ -151,35 +153,11 @@ void GameAINewComputer::RequestMoveAgain() {
 }
 
 std::string GameAINewComputer::ConvertToFenStockfish(const std::string& boardText) {
-    std::string text = boardText;
-    if (!text.empty()) text.pop_back();
-    std::string fen;
-    int spaces = 0;
-    for (char c : text) {
-        if (c == ' ') {
-            ++spaces;
-            continue;
-        }
-        if (spaces > 0) fen += std::to_string(spaces);
-        spaces = 0;
-        fen += c == '\n' ? '/' : c;
-    }
-    if (spaces > 0) fen += std::to_string(spaces);
-    return fen + " b KQkq - 0 1";
+    return TarnChess::BoardTextToFen(boardText);
 }
 
 std::string GameAINewComputer::ConvertToFenGame(const std::string& fen) {
-    std::string board;
-    for (char c : fen.substr(0, fen.find(' '))) {
-        if (c >= '1' && c <= '9') {
-            board.append(static_cast<std::size_t>(c - '0'), ' ');
-        } else if (c == '/') {
-            board += '\n';
-        } else {
-            board += c;
-        }
-    }
-    return board;
+    return TarnChess::FenToBoardText(fen);
 }
 
 void GameAINewComputer::SetFen(const std::string& fen) {
@@ -191,30 +169,7 @@ void GameAINewComputer::SetBestMove(const std::string& t) {
     if (t.empty()) return;
     std::string move = t;
     if (move.find('-') == std::string::npos && move.size() >= 2) move.insert(2, "-");
-    int promote = 0;
-    if (move.size() > 5) {
-        switch (move.back()) {
-            case 'b':
-            case 'B':
-                promote = 1;
-                break;
-            case 'n':
-            case 'N':
-                promote = 2;
-                break;
-            case 'r':
-            case 'R':
-                promote = 3;
-                break;
-            case 'q':
-            case 'Q':
-                promote = 4;
-                break;
-            default:
-                promote = 0;
-                break;
-        }
-    }
+    const int promote = move.size() > 5 ? PromotionTypeOfLetter(move.back()) : 0;
     std::lock_guard lock(mutex);
     bestMove = move;
     promoteTo = promote;

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "data/Commons.h"
+#include "data/Configs.h"
 #include "data/DocumentLoader.h"
+#include "data/PlayerRecord.h"
 #include "data/Params.h"
 #include "data/StaticData.h"
 #include "data/TreeDocument.h"
@@ -17,64 +19,6 @@ namespace {
 
 UserData::Data* Record() {
     return StaticData::userData ? &StaticData::userData->data : nullptr;
-}
-
-struct ModeCounters {
-    std::int32_t* matchId;
-    std::array<std::int32_t*, 6> levels;
-    std::array<std::int32_t*, 6> wins;
-    UserData::Result* result;
-};
-
-std::optional<ModeCounters> CountersOf(UserData::Statistic& s, GameMode mode) {
-    switch (mode) {
-        case CLASSIC:
-            return ModeCounters{&s.basic_match_id,
-                                {&s.basic_level1, &s.basic_level2, &s.basic_level3,
-                                 &s.basic_level4, &s.basic_level5, &s.basic_level6},
-                                {&s.basic_win_level1, &s.basic_win_level2, &s.basic_win_level3,
-                                 &s.basic_win_level4, &s.basic_win_level5, &s.basic_win_level6},
-                                &s.basic};
-        case QUICK:
-            return ModeCounters{&s.quick_match_id,
-                                {&s.quick_level1, &s.quick_level2, &s.quick_level3,
-                                 &s.quick_level4, &s.quick_level5, &s.quick_level6},
-                                {&s.quick_win_level1, &s.quick_win_level2, &s.quick_win_level3,
-                                 &s.quick_win_level4, &s.quick_win_level5, &s.quick_win_level6},
-                                &s.quick};
-        case BLIZT:
-            return ModeCounters{&s.blitz_match_id,
-                                {&s.blitz_level1, &s.blitz_level2, &s.blitz_level3,
-                                 &s.blitz_level4, &s.blitz_level5, &s.blitz_level6},
-                                {&s.blitz_win_level1, &s.blitz_win_level2, &s.blitz_win_level3,
-                                 &s.blitz_win_level4, &s.blitz_win_level5, &s.blitz_win_level6},
-                                &s.blitz};
-        case UNLIMITED:
-            return ModeCounters{
-                &s.unlimited_match_id,
-                {&s.unlimited_level1, &s.unlimited_level2, &s.unlimited_level3,
-                 &s.unlimited_level4, &s.unlimited_level5, &s.unlimited_level6},
-                {&s.unlimited_win_level1, &s.unlimited_win_level2, &s.unlimited_win_level3,
-                 &s.unlimited_win_level4, &s.unlimited_win_level5, &s.unlimited_win_level6},
-                &s.unlimited};
-        default:
-            return std::nullopt;
-    }
-}
-
-const char* ModeKey(GameMode mode) {
-    switch (mode) {
-        case CLASSIC:
-            return "basic";
-        case QUICK:
-            return "quick";
-        case BLIZT:
-            return "blitz";
-        case UNLIMITED:
-            return "unlimited";
-        default:
-            return "";
-    }
 }
 
 // The quest's progress counter by its ID; nothing for IDs that keep their stored progress.
@@ -99,14 +43,9 @@ void AnalyticController::OnDestroy() {
 }
 
 std::int32_t AnalyticController::GetLevelPlayerByElo(std::int32_t elo) {
-    static constexpr std::array<std::int32_t, 11> thresholds = {
-        1, 100, 200, 350, 500, 700, 900, 1150, 1400, 1700, 2000};
-    if (elo < 0) return 0;
-    if (elo == 0) return 1;
-    std::int32_t level = 1;
-    for (std::int32_t t : thresholds)
-        if (elo >= t) ++level;
-    return level;
+    // One above the title level for any rating above 0, at most 12.
+    if (elo <= 0) return elo < 0 ? 0 : 1;
+    return std::min<std::int32_t>(Configs::GetLevelPlayerByElo(elo) + 1, 12);
 }
 
 std::int32_t AnalyticController::PlayerLevel() {
@@ -171,11 +110,11 @@ void AnalyticController::SendSpendVirtualCurrency(std::int64_t gold) {
 void AnalyticController::SendEventStartGame(GameMode mode) {
     UserData::Data* data = Record();
     if (!data) return;
-    auto counters = CountersOf(data->statistic, mode);
+    auto counters = PlayerRecord::CountersOf(data->statistic, mode);
     if (!counters) return;
     const UserData::Result& r = *counters->result;
     *counters->matchId = r.win + r.lose + r.draw;
-    const std::string prefix = std::string("history_") + ModeKey(mode);
+    const std::string prefix = "history_" + std::string(ModeListName(mode));
     std::vector<Parameter> params;
     params.push_back(Parameter::Int(prefix + "_match_id", *counters->matchId));
     for (std::size_t i = 0; i < 6; ++i)
