@@ -85,6 +85,15 @@ void AppShell::startFrameDriver() {
     frameTimer_.start();
 }
 
+void AppShell::pauseFrames(bool paused) {
+    if (paused) {
+        frameTimer_.stop();
+    } else if (!frameTimer_.isActive()) {
+        frameClock_.invalidate();  // the time away is not game time
+        frameTimer_.start();
+    }
+}
+
 void AppShell::deviceBack() {
     if (GameController::Instance) GameController::Instance->PressBackKey();
 }

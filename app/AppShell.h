@@ -60,6 +60,9 @@ public:
     // Runs the frame loop at 60 Hz of real time. The loop is driven by a timer rather than by
     // the window's rendering, so the window draws only when something on it changes.
     void startFrameDriver();
+    // In the background the game's frames stop, as a paused application's do: no clock runs down
+    // and no move is played while the player is away.
+    void pauseFrames(bool paused);
     // The device Back key (Escape or Backspace) went down.
     Q_INVOKABLE void deviceBack();
     // The QML view of a scene finished loading.

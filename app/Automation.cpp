@@ -108,6 +108,21 @@ void Automation::PressNext() {
         QTimer::singleShot(800, this, [this] { PressNext(); });
         return;
     }
+    if (name.startsWith(QLatin1String("window:"))) {
+        // The window minimised or shown again, as a window manager would.
+        const QString what = name.mid(7);
+        if (what == QLatin1String("minimize")) {
+            window_.showMinimized();
+        } else if (what == QLatin1String("restore")) {
+            window_.showNormal();
+        } else {
+            Platform::Log::Error("no window action \"" + what.toStdString() + "\"");
+            failed_ = true;
+        }
+        ++nextPress_;
+        QTimer::singleShot(800, this, [this] { PressNext(); });
+        return;
+    }
     if (!waiting_.isValid()) waiting_.start();
     QQuickItem* item = FindItem(window_, name);
     if (!item) {

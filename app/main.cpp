@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         QStringLiteral("press"),
         QStringLiteral("Press the named button once the screen is ready (repeatable, in order); "
                        "key:NAME presses a key, e.g. key:Escape; type:TEXT types TEXT; shot:FILE.png "
-                       "saves a picture."),
+                       "saves a picture; window:minimize and window:restore."),
         QStringLiteral("NAME"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Quit after SECONDS."),
@@ -311,7 +311,10 @@ int main(int argc, char** argv) {
     if (parser.isSet(frameStats)) frameStatsReport = std::make_unique<FrameStats>(*window, startClock);
 
     // Minimise, hide, close and termination signals reach the game as its trip to the background.
-    Lifecycle lifecycle([&loop](bool paused) { loop.BroadcastPause(paused); });
+    Lifecycle lifecycle([&loop, &shell](bool paused) {
+        loop.BroadcastPause(paused);
+        shell.pauseFrames(paused);
+    });
     lifecycle.Watch(*window);
     lifecycle.HandleTerminationSignals();
 

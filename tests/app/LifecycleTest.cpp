@@ -64,6 +64,39 @@ UserData::UserData StoredRecord(const QString& folder) {
     return record;
 }
 
+// Runs the game in the real window until it ends by itself; returns its output.
+QString RunWindow(const QString& folder, const QStringList& args) {
+    QProcess game;
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral(PAWNWICK_GAME_EXE),
+               QStringList{QStringLiteral("--data-dir"), folder, QStringLiteral("--silent")} + args);
+    if (!game.waitForFinished(60000)) game.kill();
+    game.waitForFinished();
+    return QString::fromLocal8Bit(game.readAll());
+}
+
+// Minimised, restored and minimised again, then closed while away: the return withdrew the
+// first provisional loss, so one loss is filed, not two.
+TEST(LifecycleWindow, MinimiseAndRestoreWithdrawTheLossAndClosingWhileAwayKeepsIt) {
+    QTemporaryDir data;
+    const QString output = RunWindow(
+        data.path(), {QStringLiteral("--mode"), QStringLiteral("blitz"), QStringLiteral("--level"),
+                      QStringLiteral("1"), QStringLiteral("--press"), QStringLiteral("window:minimize"),
+                      QStringLiteral("--press"), QStringLiteral("window:restore"),
+                      QStringLiteral("--press"), QStringLiteral("window:minimize"),
+                      QStringLiteral("--quit-after"), QStringLiteral("6")});
+    EXPECT_EQ(output.count(QStringLiteral("the game went to the background")), 2)
+        << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("the game came back")), 1) << output.toStdString();
+    const auto record = StoredRecord(data.path());
+    EXPECT_EQ(record.data.history.blitz.size(), 1u) << output.toStdString();
+    EXPECT_EQ(record.data.statistic.blitz.lose, 1);
+    EXPECT_EQ(record.data.statistic.match_id, 1);
+}
+
 TEST(LifecycleWindow, TerminatedDuringAGameTheLossStaysFiled) {
     QTemporaryDir data;
     QProcess game;
