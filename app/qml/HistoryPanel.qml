@@ -11,6 +11,9 @@ FocusScope {
     id: panel
 
     property QtObject view: null
+    // Where a profile screen exists (the menu), the User tab leads to it.
+    property bool profileAvailable: false
+    signal profileRequested()
     readonly property var s: panel.member("s", ({}))
     readonly property var boardModel: panel.member("board", null)
     readonly property real stageX: (width - Theme.designWidth) / 2
@@ -166,7 +169,7 @@ FocusScope {
         PwPanel {
             visible: panel.st("userShown", false)
             width: Theme.designWidth - 48
-            height: 220
+            height: 280
             anchors.horizontalCenter: parent.horizontalCenter
             y: panel.stageY + 180
             Accessible.role: Accessible.Pane
@@ -196,6 +199,20 @@ FocusScope {
                     color: Theme.textDim
                     font.family: Theme.font
                     font.pixelSize: 22
+                }
+                PwButton {
+                    objectName: "btnHistoryProfile"
+                    visible: panel.profileAvailable
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: panel.tr("TXT_PROFILE", "Profile")
+                    fontSize: 18
+                    width: 180
+                    height: 52
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: panel.tr("TXT_PROFILE", "Profile")
+                    Keys.onReturnPressed: panel.profileRequested()
+                    onClicked: panel.profileRequested()
                 }
             }
         }

@@ -211,8 +211,11 @@ Item {
         objectName: "popHistory"
         anchors.fill: parent
         view: menu.view && menu.view.screens.historyScreen ? menu.view.screens.historyScreen : null
-        visible: menu.shown("popHistory")
+        // The profile opened from its User tab shows in its place.
+        visible: menu.shown("popHistory") && !menu.shown("popProfile")
         onVisibleChanged: if (visible) forceActiveFocus()
+        profileAvailable: true
+        onProfileRequested: menu.view.press("ProfileBtn")
     }
 
     PwPopup {
