@@ -114,6 +114,10 @@ LadderConfig parseConfig(std::istream& in) {
         } else if (key == "protocol") {
             if (value != "game" && value != "clock") fail("protocol is game or clock");
             p.gameProtocol = value == "game";
+        } else if (key == "position") {
+            if (value != "last-move" && value != "since-capture")
+                fail("position is last-move or since-capture");
+            p.lastMoveOnly = value == "last-move";
         } else if (key == "option") {
             size_t sp = value.find_last_of(" \t");
             if (sp == std::string::npos) fail("option needs a name and a value");
@@ -153,13 +157,14 @@ void setLadderClock(LadderConfig& config, const std::string& clock) {
 
 void writeResultHeader(std::ostream& out) {
     out << "pair,game,white,black,result,reason,plies,white_avg_ms,white_max_ms,black_avg_ms,"
-           "black_max_ms\n";
+           "black_max_ms,white_rook_up,black_rook_up\n";
 }
 
 void writeResultRow(std::ostream& out, const ResultRow& r) {
     out << r.pair << ',' << r.game << ',' << r.white << ',' << r.black << ',' << r.result << ','
         << r.reason << ',' << r.plies << ',' << r.whiteAvgMs << ',' << r.whiteMaxMs << ','
-        << r.blackAvgMs << ',' << r.blackMaxMs << '\n';
+        << r.blackAvgMs << ',' << r.blackMaxMs << ',' << r.whiteRookUp << ',' << r.blackRookUp
+        << '\n';
 }
 
 std::vector<Game> readResults(std::istream& in, const LadderConfig& config) {

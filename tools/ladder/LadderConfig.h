@@ -33,6 +33,9 @@ struct PlayerSpec {
     // search, the position is the one before the last move plus that move, and the clock reads
     // 1 ms. Otherwise the options are sent once and the engine plays on a real clock.
     bool gameProtocol = false;
+    // Game protocol only: the position line gives just the last move, as the game once did,
+    // instead of every move since the last capture or pawn move.
+    bool lastMoveOnly = false;
     std::vector<std::pair<std::string, std::string>> options;
     std::optional<double> anchor;  // fixed rating in the fit
     std::optional<double> target;  // rating the player should reach
@@ -66,6 +69,8 @@ struct ResultRow {
     std::string white, black, result, reason;  // result "1-0", "0-1" or "1/2-1/2"
     int plies = 0;
     double whiteAvgMs = 0, whiteMaxMs = 0, blackAvgMs = 0, blackMaxMs = 0;
+    // Whether the side was a rook or more ahead in material for four plies in a row.
+    bool whiteRookUp = false, blackRookUp = false;
 };
 void writeResultRow(std::ostream& out, const ResultRow& row);
 // Games of known players; a line with an unknown player or result throws std::invalid_argument.

@@ -115,6 +115,8 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
     }
     double totalMs[2] = {0, 0}, maxMs[2] = {0, 0};
     int moves[2] = {0, 0};
+    int aheadFor[2] = {0, 0};  // plies in a row a rook or more ahead, by colour
+    bool rookUp[2] = {false, false};
     Verdict v;
     while (rec.reason.empty()) {
         v = ref.verdict();
@@ -129,12 +131,20 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
         const auto& played = ref.uciMoves();
         int64_t limitMs;
         if (seat.spec->gameProtocol) {
-            // The computer player's exact lines: its options, the position before the last move
-            // with that move, and a clock of 1 ms that the strength model is meant to ignore.
+            // The computer player's exact lines: its options, the position after the last capture
+            // or pawn move with every move since, and a clock of 1 ms that the strength model
+            // is meant to ignore.
             for (const auto& [name, value] : seat.spec->options)
                 e.WriteLine("setoption name " + name + " value " + value);
-            std::string pos = "position fen " + ChessLogic::TextIO::ToFEN(ref.previous());
-            if (!played.empty()) pos += " moves " + played.back();
+            std::string pos;
+            if (seat.spec->lastMoveOnly) {
+                pos = "position fen " + ChessLogic::TextIO::ToFEN(ref.previous());
+                if (!played.empty()) pos += " moves " + played.back();
+            } else {
+                pos = "position fen " + ChessLogic::TextIO::ToFEN(ref.repetitionBase());
+                std::vector<std::string> since = ref.movesSinceBase();
+                if (!since.empty()) pos += " moves " + join(since);
+            }
             e.WriteLine(pos);
             e.WriteLine("go wtime 1 btime 1");
             limitMs = cfg.moveCapMs;
@@ -181,6 +191,10 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
             rec.reason = who + " played an illegal move " + (move.empty() ? "(none)" : move);
             break;
         }
+        int balance = ref.materialBalance();
+        aheadFor[0] = balance >= 5 ? aheadFor[0] + 1 : 0;
+        aheadFor[1] = balance <= -5 ? aheadFor[1] + 1 : 0;
+        for (int c = 0; c < 2; ++c) rookUp[c] |= aheadFor[c] >= 4;
     }
     ResultRow& row = rec.row;
     row.white = white.spec->name;
@@ -192,6 +206,8 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
     row.blackAvgMs = moves[1] ? totalMs[1] / moves[1] : 0;
     row.whiteMaxMs = maxMs[0];
     row.blackMaxMs = maxMs[1];
+    row.whiteRookUp = rookUp[0];
+    row.blackRookUp = rookUp[1];
     rec.pgn = pgnOf(cfg, white, black, ref, row.result, rec.reason, round);
     return rec;
 }

@@ -31,7 +31,10 @@ bool insufficientMaterial(const Position& pos) {
 }
 
 Referee::Referee(int maxPlies)
-    : maxPlies_(maxPlies), pos_(*TextIO::ReadFEN(TextIO::START_POS_FEN_STANDARD)), prev_(pos_) {
+    : maxPlies_(maxPlies),
+      pos_(*TextIO::ReadFEN(TextIO::START_POS_FEN_STANDARD)),
+      prev_(pos_),
+      base_(pos_) {
     seen_[pos_.ZobristHash()] = 1;
 }
 
@@ -49,7 +52,23 @@ bool Referee::play(std::string_view uci) {
     prev_ = pos_;
     pos_.MakeMove(*m);
     seen_[pos_.ZobristHash()]++;
+    if (pos_.halfMoveClock == 0) {
+        base_ = pos_;
+        baseIndex_ = uci_.size();
+    }
     return true;
+}
+
+int Referee::materialBalance() const {
+    int balance = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        int p = pos_.GetPiece(sq);
+        static constexpr int VALUE[] = {0, 0, 9, 5, 3, 3, 1};  // by white piece code
+        if (p == Piece::EMPTY) continue;
+        int v = VALUE[Piece::IsWhite(p) ? p : p - (Piece::BKING - Piece::WKING)];
+        balance += Piece::IsWhite(p) ? v : -v;
+    }
+    return balance;
 }
 
 Verdict Referee::verdict() const {

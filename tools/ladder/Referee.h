@@ -39,12 +39,20 @@ public:
     // The position before the last move (the start position before any move).
     const ChessLogic::Position& previous() const { return prev_; }
     const std::vector<std::string>& uciMoves() const { return uci_; }
+    // The position after the last capture or pawn move (or the start), and the moves since.
+    const ChessLogic::Position& repetitionBase() const { return base_; }
+    std::vector<std::string> movesSinceBase() const {
+        return {uci_.begin() + long(baseIndex_), uci_.end()};
+    }
+    // White's material minus Black's, in pawns (3 for a minor piece, 5 a rook, 9 a queen).
+    int materialBalance() const;
     const std::vector<std::string>& sanMoves() const { return san_; }
     int plies() const { return int(uci_.size()); }
 
 private:
     int maxPlies_;
-    ChessLogic::Position pos_, prev_;
+    ChessLogic::Position pos_, prev_, base_;
+    size_t baseIndex_ = 0;
     std::vector<std::string> uci_, san_;
     std::unordered_map<std::int64_t, int> seen_;
 };

@@ -83,3 +83,18 @@ TEST(Referee, RefusesIllegalMovesAndReadsEveryPromotion) {
     EXPECT_EQ(ref.position().GetPiece(7), 10);  // a black bishop on h1
     EXPECT_EQ(ChessLogic::TextIO::ToFEN(ref.previous()).substr(0, 8), "Bnbqkbnr");
 }
+
+TEST(Referee, RepetitionBaseIsThePositionAfterTheLastCaptureOrPawnMove) {
+    Referee ref(0);
+    playAll(ref, "g1f3 g8f6 f3g1");
+    EXPECT_EQ(ChessLogic::TextIO::ToFEN(ref.repetitionBase()),
+              ChessLogic::TextIO::START_POS_FEN_STANDARD);
+    EXPECT_EQ(ref.movesSinceBase(), (std::vector<std::string>{"g1f3", "g8f6", "f3g1"}));
+    playAll(ref, "e7e5 g1f3 b8c6 f3e5");  // a pawn move, then a capture
+    EXPECT_EQ(ChessLogic::TextIO::ToFEN(ref.repetitionBase()),
+              "r1bqkb1r/pppp1ppp/2n2n2/4N3/8/8/PPPPPPPP/RNBQKB1R b KQkq - 0 4");
+    EXPECT_TRUE(ref.movesSinceBase().empty());
+    EXPECT_EQ(ref.materialBalance(), 1);
+    playAll(ref, "c6e5");
+    EXPECT_EQ(ref.materialBalance(), -2);
+}
