@@ -275,7 +275,14 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
 
 int Searcher::staticEval(const Position& pos, int ply) {
     if (!handicap_.active && accs_.network()) return Nnue::adjusted(pos, accs_.evaluate(pos, ply));
-    int e = evaluate(pos);
+    int e;
+    if (handicap_.netWeight > 0.0 && accs_.network()) {
+        int net = Nnue::adjusted(pos, accs_.evaluate(pos, ply));
+        int hand = handicap_.netWeight >= 1.0 ? net : evaluate(pos);
+        e = int(std::lround(hand + handicap_.netWeight * (net - hand)));
+    } else {
+        e = evaluate(pos);
+    }
     bool bareKing = pos.pieces(WHITE) == pos.pieces(WHITE, KING) ||
                     pos.pieces(BLACK) == pos.pieces(BLACK, KING);
     if (handicap_.active && handicap_.evalNoise > 0 && !bareKing) {

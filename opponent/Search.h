@@ -86,6 +86,7 @@ struct Handicap {
     double blindBase = 0.0;     // probability that a reply is overlooked at ply 1
     double blindGrowth = 0.0;   // added per further ply
     double randomMove = 0.0;    // probability of playing an arbitrary legal move
+    double netWeight = 0.0;     // share of the net in the evaluation (0: hand-written only)
 };
 
 struct SearchResult {
@@ -109,7 +110,8 @@ public:
     void setHandicap(const Handicap& h) { handicap_ = h; }
     void setSilent(bool s) { silent_ = s; }
     // The net full-strength play evaluates with; null for the hand-written evaluation.
-    // Limited strength always plays with the hand-written one, as it was calibrated.
+    // Limited strength plays with the hand-written one, as it was calibrated, blended with the
+    // net by the handicap's `netWeight` at the top of the scale.
     void setNetwork(const Nnue::Network* net) { accs_.setNetwork(net); }
     const Nnue::Network* network() const { return accs_.network(); }
 

@@ -49,7 +49,8 @@ constexpr Calibration CALIBRATION[] = {
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
     {1550, 1765},
-    {1850, 1975},
+    {1850, 2070},
+    {2300, 2300},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
@@ -124,19 +125,22 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     struct Point {
         double elo, nodes;
         int depth;
-        double blind, growth, noise, random, capMs;
+        double blind, growth, noise, random, capMs, net;
     };
     // The points are on the model's own scale; CALIBRATION above says where each request
     // lands on it, from the measured ladder.
+    // From 2300 up the evaluation moves from the hand-written one to the net, so the top of
+    // the scale is the engine's full strength within the level's own time.
     static constexpr Point MODEL[] = {
-        {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50},
-        {0, 30, 1, 0.45, 0.10, 250, 0.75, 80},
-        {600, 150, 2, 0.30, 0.08, 150, 0.20, 120},
-        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 200},
-        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 300},
-        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500},
-        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800},
-        {double(MAX_ELO), 500000, 64, 0.0, 0.0, 0, 0.0, 1000},
+        {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50, 0},
+        {0, 30, 1, 0.45, 0.10, 250, 0.75, 80, 0},
+        {600, 150, 2, 0.30, 0.08, 150, 0.20, 120, 0},
+        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 200, 0},
+        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 300, 0},
+        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500, 0},
+        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800, 0},
+        {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 1000, 0},
+        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 1000, 1},
     };
     double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;
@@ -154,6 +158,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
     h.randomMove = lerp(a.random, b.random, t);
     h.wallCapMs = int64_t(lerp(a.capMs, b.capMs, t));
+    h.netWeight = lerp(a.net, b.net, t);
     return h;
 }
 

@@ -7,7 +7,7 @@ namespace Opponent {
 
 constexpr int MIN_ELO = -625;
 // Full strength as measured against Stockfish's limited levels; higher requests play at it.
-constexpr int MAX_ELO = 2300;
+constexpr int MAX_ELO = 2600;
 
 // Elo of a `Strength` value (0..1000), through the midpoints of the level bands.
 int eloFromStrength(int strength);

@@ -198,7 +198,7 @@ TEST(UciTest, StrengthNamingTheBandOfTheEloKeepsTheElo) {
         {"1200", "300", 1200},
         {"1200", "45", eloFromStrength(45)},  // a step for another band wins
         {nullptr, "300", eloFromStrength(300)},
-        {"2500", "-1", MAX_ELO},  // out of range: ignored
+        {"2500", "-1", 2500},  // out of range: ignored
     };
     for (const Case& c : cases) {
         UciHarness h;
