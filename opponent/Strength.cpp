@@ -76,6 +76,12 @@ After outcomeOf(const Position& root, Move m) {
     return p.inCheck() ? After::Mate : After::Stalemate;
 }
 
+bool repeatsGame(const Position& root, Move m) {
+    Position p = root;
+    p.makeMove(m);
+    return p.isRepetition(0, 1);
+}
+
 uint64_t coin(uint64_t x) {
     x *= 0x9E3779B97F4A7C15ULL;
     x ^= x >> 29;
@@ -182,6 +188,8 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
         std::vector<Move> keep;
         for (Move m : moves) {
             After a = outcomeOf(root, m);
+            // Well ahead, going back to a position of the game lets the win slip away.
+            if (wellAhead && a != After::Mate && repeatsGame(root, m)) continue;
             if (a == After::Mate) {
                 SearchResult r;
                 r.best = m;

@@ -18,8 +18,8 @@ bool strengthCoversElo(int strength, int elo);
 Handicap handicapForElo(int elo, uint64_t seed);
 
 // One move under a handicap. Even weak play keeps to what beginners manage: a mate in one against
-// a lone king is taken, and a side well ahead in material gives no stalemate while another move
-// exists. Otherwise, with the handicap's probability (a coin per position and game), an arbitrary
+// a lone king is taken, and a side well ahead in material gives no stalemate and goes back to no
+// position of the game while another move exists. Otherwise, with the handicap's probability (a coin per position and game), an arbitrary
 // legal move is played; failing that, `searcher` searches, weakened by `h`. `random` tells
 // whether the move was the arbitrary one.
 SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits limits,

@@ -201,20 +201,20 @@ TEST(TimeTest, BudgetStaysWithinTheClockAndGrowsIntoTheMiddlegame) {
 }
 
 TEST(SearchTest, ASideClearlyAheadCountsAPositionSeenBeforeAsADrawAndTheOtherDoesNot) {
-    // White is a rook up; the rook went a1-a2-a1 and the king g8-h8-g8.
+    // White is a rook up; the rook went a1-a2-a1 and the king g8-g7-g8.
     struct Case {
         const char* moves;
         const char* only;  // the one root move searched
         int minScore, maxScore;
     };
     const Case cases[] = {
-        {"a1a2 g8h8 a2a1 h8g8", "a1a2", 0, 0},            // back to a position seen before
-        {"a1a2 g8h8 a2a1 h8g8", "a1b1", 300, VALUE_INF},  // a new one
-        {"a1a2 g8h8 a2a1 h8g8 a1a2", "g8h8", -VALUE_INF, -300},  // behind: no draw for that
+        {"a1a2 g8g7 a2a1 g7g8", "a1a2", 0, 0},            // back to a position seen before
+        {"a1a2 g8g7 a2a1 g7g8", "a1b1", 300, VALUE_INF},  // a new one
+        {"a1a2 g8g7 a2a1 g7g8 a1a2", "g8g7", -VALUE_INF, -300},  // behind: no draw for that
     };
     for (const Case& c : cases) {
         Position pos;
-        ASSERT_TRUE(pos.setFen("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1"));
+        ASSERT_TRUE(pos.setFen("6k1/5p1p/6p1/8/8/8/5PPP/R5K1 w - - 0 1"));
         std::istringstream in(c.moves);
         for (std::string m; in >> m;) pos.makeMove(pos.parseUci(m));
         Searcher s;

@@ -125,3 +125,19 @@ TEST(StrengthTest, DepthBetweenWholePliesGrowsSmoothlyWithElo) {
     }
     EXPECT_GT(partial, 0);
 }
+
+TEST(StrengthTest, WeakLevelsWellAheadNeverGoBackToAPositionOfTheGame) {
+    // A rook up; the rook went a1-a2-a1 and the king g8-g7-g8, so Ra2 would repeat.
+    Position pos;
+    ASSERT_TRUE(pos.setFen("6k1/5p1p/6p1/8/8/8/5PPP/R5K1 w - - 0 1"));
+    for (const char* m : {"a1a2", "g8g7", "a2a1", "g7g8"}) pos.makeMove(pos.parseUci(m));
+    Searcher& s = shared();
+    for (int elo : {0, 150, 600, 1500})
+        for (uint64_t seed = 1; seed <= 60; ++seed) {
+            s.clearHash();
+            Handicap h = handicapForElo(elo, seed);
+            s.setHandicap(h);
+            EXPECT_NE(moveToUci(playWeakened(s, pos, SearchLimits{}, h).best), "a1a2")
+                << elo << " seed " << seed;
+        }
+}
