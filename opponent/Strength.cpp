@@ -49,8 +49,9 @@ constexpr Calibration CALIBRATION[] = {
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
     {1550, 1765},
-    {1850, 2070},
-    {2300, 2300},
+    {1850, 2009},
+    {2000, 2093},
+    {2300, 2255},
     {double(MAX_ELO), double(MAX_ELO)},
 };
 
@@ -146,7 +147,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
         {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500, 0},
         {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800, 0},
         {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 1000, 0},
-        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 1000, 1},
+        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 400, 1},
     };
     double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;

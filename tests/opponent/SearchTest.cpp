@@ -142,16 +142,20 @@ TEST(StrengthTest, HandicapEasesSteadilyWithElo) {
         EXPECT_LE(h.blindBase, prev.blindBase) << elo;
         EXPECT_LE(h.evalNoise, prev.evalNoise) << elo;
         EXPECT_LE(h.randomMove, prev.randomMove) << elo;
+        EXPECT_GE(h.netWeight, prev.netWeight) << elo;
         EXPECT_LE(h.wallCapMs, 1000) << elo;
         prev = h;
     }
     EXPECT_DOUBLE_EQ(handicapForElo(1500, 1).randomMove, 0.0);
-    // The top plays without weakness but still within its one-second budget.
+    // Up to the middle of level 12 the evaluation is the hand-written one it was calibrated
+    // with; the top plays without weakness, with the net, and within a budget of its own.
+    EXPECT_DOUBLE_EQ(handicapForElo(2000, 1).netWeight, 0.0);
     Handicap top = handicapForElo(MAX_ELO, 1);
     EXPECT_TRUE(top.active);
     EXPECT_EQ(top.evalNoise, 0);
     EXPECT_DOUBLE_EQ(top.blindBase, 0.0);
-    EXPECT_EQ(top.wallCapMs, 1000);
+    EXPECT_DOUBLE_EQ(top.netWeight, 1.0);
+    EXPECT_GT(top.wallCapMs, 0);
 }
 
 TEST(StrengthTest, WeakPlayVariesWithTheSeedButIsReproducible) {
