@@ -79,6 +79,15 @@ void Automation::PressNext() {
         QTimer::singleShot(100, this, [this] { PressNext(); });
         return;
     }
+    if (name.startsWith(QLatin1String("wait:"))) {
+        // A pause in the sequence, e.g. wait:1.5 (seconds).
+        bool ok = false;
+        const double seconds = name.mid(5).toDouble(&ok);
+        if (!ok || seconds < 0) failed_ = true;
+        ++nextPress_;
+        QTimer::singleShot(ok ? static_cast<int>(seconds * 1000) : 0, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("type:"))) {
         // Text typed into the focused field, one key per character.
         for (const QChar c : name.mid(5)) {

@@ -1,0 +1,89 @@
+#!/bin/sh
+# The player's walk through the menus in the real window, offscreen: title, main menu, the mode
+# and level screen (Blitz, level 5), a game, back to the menu, the settings in Vietnamese, the
+# profile with a new name and a new avatar. A picture of each screen lands in OUT; any QML
+# warning or a button that cannot be found fails the walk.
+#   menu_walk.sh BIN_DIR OUT_DIR
+set -eu
+bin="$1"
+out="$2"
+[ -x "$bin/pawnwick" ] || exit 77
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+
+# A test picture: 800 x 600, larger than an avatar may be.
+python3 - "$out/walk-avatar.png" <<'PY'
+import struct, sys, zlib
+w, h = 800, 600
+rows = b"".join(b"\0" + bytes(v for x in range(w) for v in ((x * 255) // w, (y * 255) // h, 160)) for y in range(h))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/pawnwick" --data-dir "$data" --silent \
+    --fail-on-qml-warning --choose-file "$out/walk-avatar.png" \
+    --press wait:2 --press "shot:$out/walk-1-title.png" --press btnPlayNow \
+    --press popNotiOk --press "shot:$out/walk-2-menu.png" \
+    --press PlayBtn --press ModePos3 --press Level5 --press "shot:$out/walk-3-mode-level.png" \
+    --press SelectModePlayBtn --press wait:2 --press "shot:$out/walk-4-game.png" \
+    --press btnSurrender --press confirmPopupOk --press btnMainMenu --press popConsentCancel \
+    --press "shot:$out/walk-5-back-in-menu.png" \
+    --press SettingBtn --press btnVietnamese --press "shot:$out/walk-6-settings-vi.png" \
+    --press QuitSettingBtn --press ProfileBtn --press changeNameBtn --press type:Walker5 \
+    --press ChangeNamePopOk --press ChangeNameNotiOk --press changeImage \
+    --press "shot:$out/walk-7-profile.png" --press ProfileCloseBtn \
+    --press key:Escape --press "shot:$out/walk-8-quit-question.png" --press popQuitGameOk \
+    --quit-after 90 >"$out/walk.log" 2>&1 || { status=$?; cat "$out/walk.log"; exit "$status"; }
+
+# What the walk must have left behind: the stored choices.
+python3 - "$data" <<'PY' || { cat "$out/walk.log"; exit 1; }
+import json, sqlite3, struct, sys, zlib
+data = sys.argv[1]
+db = sqlite3.connect(data + "/prefs.sqlite")
+values = dict(db.execute("select key, value from prefs"))
+user = json.loads(values["DATABASE_USERDATA"])["data"]
+setting = json.loads(values["DATABASE_SETTING"])["data"]
+assert user["displayName"] == "Walker5", user["displayName"]
+assert user["countChangeName"] == 1
+assert setting["language"] == "VN", setting["language"]
+assert int(values["Mode"]) == 1 and int(values["LastLevel"]) == 5, (values["Mode"], values["LastLevel"])
+png = open(data + "/IamgesAvatar/MyAvatar.png", "rb").read()
+w, h = struct.unpack(">II", png[16:24])
+assert (w, h) == (172, 129), (w, h)
+PY
+# The profile's picture shows the test picture (its blue is 160 everywhere), scaled into the
+# 172-unit frame at the centre of the card.
+python3 - "$out/walk-7-profile.png" <<'PY'
+import struct, sys, zlib
+def pixels(path):
+    data = open(path, "rb").read()
+    w, h, depth, kind = struct.unpack(">IIBB", data[16:26])
+    assert depth == 8 and kind in (2, 6), (depth, kind)
+    at, idat = 8, b""
+    while at < len(data):
+        n, = struct.unpack(">I", data[at:at + 4]); tag = data[at + 4:at + 8]
+        if tag == b"IDAT": idat += data[at + 8:at + 8 + n]
+        at += 12 + n
+    raw, bpp = zlib.decompress(idat), 3 if kind == 2 else 4
+    stride, rows, prev = w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0; b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
+            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            pred = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else (b if pb <= pc else c)][f]
+            line[i] = (line[i] + pred) & 255
+        rows.append(line); prev = line
+    return w, h, bpp, rows
+w, h, bpp, rows = pixels(sys.argv[1])
+x, y = w // 2, int(h * 0.30)
+r, g, b = rows[y][x * bpp:x * bpp + 3]
+assert abs(b - 160) <= 10, ("the profile does not show the new avatar", (r, g, b))
+PY
+for shot in 1-title 2-menu 3-mode-level 4-game 5-back-in-menu 6-settings-vi 7-profile 8-quit-question; do
+    [ -s "$out/walk-$shot.png" ] || { echo "no picture of $shot"; exit 1; }
+done
+echo "walk done; pictures in $out"
