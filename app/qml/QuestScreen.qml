@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // The quest panel: every quest with its progress and one Claim button for every waiting reward.
 ScreenFrame {
@@ -8,7 +9,7 @@ ScreenFrame {
     property var view: null      // the quest view model
     property bool shown: false
 
-    title: "QUESTS"
+    title: (Loc.t.TXT_QUEST || "Quests").toUpperCase()
     namePrefix: "Quest"
     opacity: shown ? 1 : 0
     focus: shown
@@ -24,7 +25,7 @@ ScreenFrame {
         activeFocusOnTab: true
         keyNavigationEnabled: true
         Accessible.role: Accessible.List
-        Accessible.name: "Quests"
+        Accessible.name: Loc.t.TXT_QUEST || "Quests"
         delegate: PwPanel {
             id: row
             required property var modelData
@@ -34,8 +35,11 @@ ScreenFrame {
             height: 112
             border.color: row.ListView.isCurrentItem && list.activeFocus ? Theme.text : Theme.panelEdge
             Accessible.role: Accessible.ListItem
-            Accessible.name: modelData.content + ", " + modelData.progress + ", " + modelData.gift
-                             + (modelData.doneMark ? ", claimed" : modelData.waiting ? ", reward waiting" : "")
+            readonly property string contentText: Loc.t[modelData.contentKey] || modelData.content
+            readonly property string giftText: (Loc.t.TXT_RECEIVE || "Receive") + " " + modelData.giftAmount + " " + (Loc.t.TXT_GOLD || "Gold")
+            Accessible.name: contentText + ", " + modelData.progress + ", " + giftText
+                             + (modelData.doneMark ? ", " + (Loc.t.TXT_CLAIMED || "Claimed")
+                                : modelData.waiting ? ", " + (Loc.t.TXT_REWARD_WAITING || "Reward waiting") : "")
 
             Column {
                 x: 16
@@ -44,7 +48,7 @@ ScreenFrame {
                 spacing: 6
                 Text {
                     width: parent.width
-                    text: row.modelData.content
+                    text: row.contentText
                     color: row.modelData.contentColor
                     elide: Text.ElideRight
                     font.family: Theme.font
@@ -52,7 +56,7 @@ ScreenFrame {
                     font.bold: true
                 }
                 Text {
-                    text: row.modelData.gift
+                    text: row.giftText
                     color: row.modelData.giftColor
                     font.family: Theme.font
                     font.pixelSize: 16
@@ -116,7 +120,7 @@ ScreenFrame {
 
     PwButton {
         objectName: "QuestClaimBtn"
-        text: "Claim all"
+        text: Loc.t.TXT_CLAIM_ALL || "Claim All"
         enabled: quests.view ? quests.view.claimEnabled : false
         width: 260
         height: 70
@@ -130,8 +134,10 @@ ScreenFrame {
     PwPopup {
         objectName: "popQuestReward"
         parent: quests
-        title: "Reward"
-        message: quests.view ? quests.view.rewardText : ""
+        title: Loc.t.TXT_REWARD || "Reward"
+        message: (Loc.t.TXT_YOU_GET || "You get") + " " + (quests.view ? quests.view.rewardTotal : 0)
+                 + " <font color=\"#ffc93c\">" + (Loc.t.TXT_GOLD || "Gold") + "</font>"
+        okText: Loc.t.TXT_OK || "OK"
         shown: quests.view ? quests.view.rewardShown : false
         onAccepted: quests.view.closeReward()
         Image {
@@ -146,8 +152,9 @@ ScreenFrame {
     PwPopup {
         objectName: "popQuestNotice"
         parent: quests
-        title: quests.view ? quests.view.noticeTitle : ""
-        message: quests.view ? quests.view.noticeText : ""
+        title: quests.view ? (Loc.t[quests.view.noticeTitleKey] || quests.view.noticeTitle) : ""
+        message: quests.view ? (Loc.t[quests.view.noticeTextKey] || quests.view.noticeText).replace(/\n/g, "<br>") : ""
+        okText: Loc.t.TXT_OK || "OK"
         shown: quests.view ? quests.view.noticeShown : false
         onAccepted: quests.view.closeNotice()
     }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // The frame of the shop, skin and quest screens: a dimmed menu behind, a card with a title
 // ribbon, the gold balance and a close button, and a row of tabs when tabNames is set.
@@ -56,7 +57,7 @@ FocusScope {
             border.color: Theme.goldDeep
             border.width: 2
             Accessible.role: Accessible.StaticText
-            Accessible.name: "Gold " + frame.gold
+            Accessible.name: (Loc.t.TXT_GOLD || "Gold") + " " + frame.gold
             Row {
                 id: goldRow
                 anchors.centerIn: parent
@@ -83,7 +84,7 @@ FocusScope {
         PwButton {
             id: close
             objectName: frame.namePrefix + "CloseBtn"
-            Accessible.name: "Close"
+            Accessible.name: Loc.t.TXT_CLOSE || "Close"
             round: true
             icon: "Icon/Close"
             face: Theme.red

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // The shop: tabs of skins for sale, the preview with its carousel, and the purchase popups.
 ScreenFrame {
@@ -8,9 +9,9 @@ ScreenFrame {
     property var view: null      // the shop view model
     property bool shown: false
 
-    title: "SHOP"
+    title: (Loc.t.TXT_SHOP || "Shop").toUpperCase()
     namePrefix: "Shop"
-    tabNames: ["Backgrounds", "Boards", "Pieces"]
+    tabNames: [Loc.t.TXT_BACKGROUND || "Background", Loc.t.TXT_BOARD || "Board", Loc.t.TXT_CHESS || "Chess"]
     tab: view ? view.tab : 0
     opacity: shown ? 1 : 0
     focus: shown
@@ -27,7 +28,7 @@ ScreenFrame {
         activeFocusOnTab: true
         keyNavigationEnabled: true
         Accessible.role: Accessible.List
-        Accessible.name: "Skins for sale"
+        Accessible.name: Loc.t.TXT_SKINS_FOR_SALE || "Skins for sale"
         delegate: Item {
             id: cell
             required property var modelData
@@ -38,7 +39,8 @@ ScreenFrame {
             enabled: !modelData.owned
             opacity: modelData.owned ? 0.6 : 1.0
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.name + ", " + modelData.price + " gold" + (modelData.owned ? ", owned" : "")
+            Accessible.name: (Loc.t[modelData.nameKey] || modelData.name) + ", " + modelData.price + " "
+                             + (Loc.t.TXT_GOLD || "Gold") + (modelData.owned ? ", " + (Loc.t.TXT_OWNED || "Owned") : "")
             Keys.onReturnPressed: shop.view.openPreview(modelData.id)
             Keys.onSpacePressed: shop.view.openPreview(modelData.id)
 
@@ -69,7 +71,7 @@ ScreenFrame {
                         height: 26
                     }
                     Text {
-                        text: cell.modelData.name
+                        text: Loc.t[cell.modelData.nameKey] || cell.modelData.name
                         color: Theme.text
                         font.family: Theme.font
                         font.pixelSize: 18
@@ -99,7 +101,7 @@ ScreenFrame {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
-                            text: cell.modelData.owned ? "Owned" : cell.modelData.price
+                            text: cell.modelData.owned ? (Loc.t.TXT_OWNED || "Owned") : cell.modelData.price
                             color: Theme.gold
                             font.family: Theme.font
                             font.pixelSize: 18
@@ -137,7 +139,7 @@ ScreenFrame {
         anchors.fill: parent
         visible: shop.view ? shop.view.previewShown : false
         Accessible.role: Accessible.Pane
-        Accessible.name: "Preview"
+        Accessible.name: Loc.t.TXT_PREVIEW || "Preview"
 
         Rectangle {
             anchors.fill: parent
@@ -174,7 +176,7 @@ ScreenFrame {
 
         PwButton {
             objectName: "ShopPrevBtn"
-            Accessible.name: "Previous skin"
+            Accessible.name: Loc.t.TXT_PREVIOUS_SKIN || "Previous skin"
             visible: shop.view ? shop.view.backShown : false
             round: true
             icon: "Icon/Back"
@@ -188,7 +190,7 @@ ScreenFrame {
         }
         PwButton {
             objectName: "ShopNextBtn"
-            Accessible.name: "Next skin"
+            Accessible.name: Loc.t.TXT_NEXT_SKIN || "Next skin"
             visible: shop.view ? shop.view.nextShown : false
             round: true
             icon: "Icon/Play"
@@ -217,7 +219,7 @@ ScreenFrame {
                     height: 36
                 }
                 Text {
-                    text: shop.view ? shop.view.sample.name : ""
+                    text: shop.view ? (Loc.t[shop.view.sample.nameKey] || shop.view.sample.name) : ""
                     color: Theme.text
                     font.family: Theme.font
                     font.pixelSize: 26
@@ -249,7 +251,7 @@ ScreenFrame {
                 spacing: 16
                 PwButton {
                     objectName: "ShopPreviewCloseBtn"
-                    text: "Close"
+                    text: Loc.t.TXT_CLOSE || "Close"
                     width: 170
                     height: 64
                     face: Theme.blue
@@ -258,7 +260,8 @@ ScreenFrame {
                 }
                 PwButton {
                     objectName: "ShopBuyBtn"
-                    text: shop.view ? shop.view.buyLabel : "Buy"
+                    text: shop.view ? (Loc.t[shop.view.buyLabelKey] || shop.view.buyLabel) : ""
+
                     enabled: shop.view ? shop.view.buyEnabled : false
                     width: 170
                     height: 64
@@ -279,7 +282,7 @@ ScreenFrame {
         anchors.horizontalCenter: parent.horizontalCenter
         y: previewColumn.y + previewColumn.height + 20
         Accessible.role: Accessible.Graphic
-        Accessible.name: "On your board"
+        Accessible.name: Loc.t.TXT_ON_YOUR_BOARD || "On your board"
         Image {
             visible: shop.tab === 0
             anchors.fill: parent
@@ -314,14 +317,14 @@ ScreenFrame {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Text {
-                text: sampleRow.row.name || ""
+                text: Loc.t[sampleRow.row.nameKey] || sampleRow.row.name || ""
                 color: Theme.text
                 font.family: Theme.font
                 font.pixelSize: 20
                 font.bold: true
             }
             Text {
-                text: (sampleRow.row.price || "") + " gold"
+                text: (sampleRow.row.price || "") + " " + (Loc.t.TXT_GOLD || "Gold")
                 color: Theme.gold
                 font.family: Theme.font
                 font.pixelSize: 18
@@ -332,10 +335,10 @@ ScreenFrame {
     PwPopup {
         objectName: "popBuyConfirm"
         parent: shop
-        title: "Buy"
-        message: "Buy this skin?"
-        okText: "Buy"
-        cancelText: "Cancel"
+        title: Loc.t.TXT_BUY || "Buy"
+        message: Loc.t.TXT_CONFIRM_BUY || "Do you want to buy this item?"
+        okText: Loc.t.TXT_BUY || "Buy"
+        cancelText: Loc.t.TXT_CANCEL || "Cancel"
         shown: shop.view ? shop.view.confirmShown : false
         onAccepted: shop.view.confirmBuy()
         onCancelled: shop.view.cancelBuy()
@@ -344,8 +347,9 @@ ScreenFrame {
     PwPopup {
         objectName: "popBuyFail"
         parent: shop
-        title: "Oops"
-        message: shop.view ? shop.view.failText : ""
+        title: Loc.t.TXT_NOTIFICATION || "Notification"
+        message: shop.view ? (Loc.t[shop.view.failTextKey] || shop.view.failText) : ""
+        okText: Loc.t.TXT_OK || "OK"
         shown: shop.view ? shop.view.failShown : false
         onAccepted: shop.view.closeFail()
         SampleRow { row: shop.view ? shop.view.sample : ({}) }
@@ -353,8 +357,9 @@ ScreenFrame {
     PwPopup {
         objectName: "popBuySuccess"
         parent: shop
-        title: "Success"
-        message: "The skin is yours. Choose it on the Skins screen."
+        title: Loc.t.TXT_SUCCESS || "Success"
+        message: Loc.t.TXT_BUY_SUCCESS || "Purchase successful!"
+        okText: Loc.t.TXT_OK || "OK"
         shown: shop.view ? shop.view.successShown : false
         onAccepted: shop.view.closeSuccess()
         SampleRow { row: shop.view ? shop.view.sample : ({}) }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // The skin screen: the owned skins of each kind in a carousel, a large preview composed from the
 // choices in use, and Select.
@@ -9,9 +10,9 @@ ScreenFrame {
     property var view: null      // the skin view model
     property bool shown: false
 
-    title: "SKINS"
+    title: (Loc.t.TXT_SKIN || "Skins").toUpperCase()
     namePrefix: "Skin"
-    tabNames: ["Backgrounds", "Boards", "Pieces"]
+    tabNames: [Loc.t.TXT_BACKGROUND || "Background", Loc.t.TXT_BOARD || "Board", Loc.t.TXT_CHESS || "Chess"]
     tab: view ? view.tab : 0
     opacity: shown ? 1 : 0
     focus: shown
@@ -24,7 +25,7 @@ ScreenFrame {
         width: parent.width
         height: Math.min(parent.height - 330, parent.width * 1.0)
         Accessible.role: Accessible.Graphic
-        Accessible.name: "Preview"
+        Accessible.name: Loc.t.TXT_PREVIEW || "Preview"
 
         Rectangle {
             anchors.fill: parent
@@ -102,7 +103,7 @@ ScreenFrame {
 
     PwButton {
         objectName: "SkinPrevBtn"
-        Accessible.name: "Previous skin"
+        Accessible.name: Loc.t.TXT_PREVIOUS_SKIN || "Previous skin"
         visible: skins.view ? skins.view.backShown : false
         round: true
         icon: "Icon/Back"
@@ -116,7 +117,7 @@ ScreenFrame {
     }
     PwButton {
         objectName: "SkinNextBtn"
-        Accessible.name: "Next skin"
+        Accessible.name: Loc.t.TXT_NEXT_SKIN || "Next skin"
         visible: skins.view ? skins.view.nextShown : false
         round: true
         icon: "Icon/Play"
@@ -139,13 +140,13 @@ ScreenFrame {
         width: 48
         height: 48
         Accessible.role: Accessible.Graphic
-        Accessible.name: "Rarity"
+        Accessible.name: Loc.t.TXT_RARITY || "Rarity"
     }
 
     PwButton {
         id: select
         objectName: "SkinSelectBtn"
-        text: skins.view ? skins.view.selectLabel : "Select"
+        text: skins.view ? (Loc.t[skins.view.selectLabelKey] || skins.view.selectLabel) : ""
         enabled: skins.view ? skins.view.selectEnabled : false
         width: 240
         height: 66

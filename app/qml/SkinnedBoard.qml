@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // A board drawn with a set of skins: the board picture and a piece set placed on it. Shared by
 // the skin previews and any screen that shows a board with a record's skins.
@@ -15,7 +16,7 @@ Item {
     readonly property var names: ({ "p": "Pawn", "n": "Knight", "b": "Bishop", "r": "Rook", "q": "Queen", "k": "King" })
 
     Accessible.role: Accessible.Graphic
-    Accessible.name: "Board preview"
+    Accessible.name: Loc.t.TXT_BOARD || "Board"
 
     Image {
         anchors.fill: parent

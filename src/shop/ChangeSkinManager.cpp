@@ -104,6 +104,7 @@ void ChangeSkinManager::OnClickTab(int index) {
     doChangeTab = true;
     selectEnabled = true;
     selectLabel = "Select";
+    selectLabelKey = "TXT_SELECT";
     idTabSelected = tab;
     if (firstOpen[tab] == 1) {
         firstOpen[tab] = 0;
@@ -152,6 +153,7 @@ void ChangeSkinManager::OnClickItem(int tab, int id) {
     const bool inUse = id == Selected(tab);
     selectEnabled = !inUse;
     selectLabel = inUse ? "Selected" : "Select";
+    selectLabelKey = inUse ? "TXT_SELECTED" : "TXT_SELECT";
     Changed();
 }
 
@@ -196,6 +198,7 @@ void ChangeSkinManager::OnClickSelected() {
     services_.sendEvent("SkinSelected", {{parameter, TreeDocument::LastPathSegment(item->path)}});
     selectEnabled = false;
     selectLabel = "Selected";
+    selectLabelKey = "TXT_SELECTED";
     DataStore::WriteUserData();
     DataStore::Save();
     services_.recordChanged();

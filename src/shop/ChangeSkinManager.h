@@ -68,6 +68,7 @@ public:
     std::string rarityIcon;
     bool selectEnabled = false;
     std::string selectLabel = "Selected";
+    std::string selectLabelKey = "TXT_SELECTED";
     bool nextShown = false;
     bool backShown = false;
 

@@ -157,6 +157,8 @@ void QuestManager::CheckQuest() {
     if (totalPointGift <= 0) {
         noticeTitle = kNoticeTitle;
         noticeText = kNoticeText;
+        noticeTitleKey = "TXT_NOTIFICATION";
+        noticeTextKey = "TXT_CLAIM_NONE";
         noticeShown = true;
         Changed();
         return;
@@ -168,6 +170,8 @@ void QuestManager::CheckQuest() {
         totalPointGift = 0;
         noticeTitle = kNoticeTitle;
         noticeText = "The reward could not be saved. Please try again.";
+        noticeTitleKey = "TXT_NOTIFICATION";
+        noticeTextKey = "TXT_REWARD_SAVE_FAILED";
         noticeShown = true;
         Changed();
         return;

@@ -75,6 +75,7 @@ public:
     std::string rewardText;  // "You get 500 <color=yellow>Gold</color>"
     bool noticeShown = false;
     std::string noticeTitle, noticeText;
+    std::string noticeTitleKey, noticeTextKey;  // their locale keys
 
     std::function<void()> onChanged;
 

@@ -29,6 +29,11 @@ std::string RarityName(int indexType) {
     return indexType >= 0 && indexType < 6 ? kRarityNames[indexType] : "";
 }
 
+std::string RarityKey(int indexType) {
+    const std::string name = RarityName(indexType);
+    return name.empty() ? "" : "TXT_TYPE_" + name.substr(5);
+}
+
 std::string RarityIcon(int indexType) {
     return "Icon/Rarity/" + std::to_string(indexType >= 0 && indexType < 6 ? indexType : 0);
 }
@@ -81,6 +86,7 @@ void ShopManager::BuildTab(int tab, const DataJson::Json& catalogue, const DataJ
         ItemGold row;
         row.ID = item.ID;
         row.txtName = RarityName(item.indexType);
+        row.indexType = item.indexType;
         row.price = item.point;
         row.txtPrice = std::to_string(item.point);
         row.icon = thumbnails[item.ID];
@@ -134,6 +140,7 @@ void ShopManager::OpenPreview(int tab, int id) {
     const bool sold = sold_[tab][row] == "on";
     buyEnabled = !sold;
     buyLabel = sold ? "Sold" : "Buy";
+    buyLabelKey = sold ? "TXT_SOLD" : "TXT_BUY";
     sample = rows_[tab][row];
     pageText = std::to_string(id);
     carousels_[tab].ScrollToItem(row);
@@ -202,7 +209,8 @@ void ShopManager::CheckBuy(int index) {
     const int price = rows_[tab][row].price;
     yourPoint = CurrentGold();
     if (yourPoint < price) {
-        failText = "Not enough gold";
+        failText = "Not enough gold!";
+        failTextKey = "TXT_BUY_FAIL";
         failShown = true;
         Changed();
         return;
@@ -227,6 +235,7 @@ void ShopManager::CheckBuy(int index) {
         DataStore::WriteUserData();
         DataStore::SetString(Params::DATABASE_SKIN, before);
         failText = "The purchase could not be saved. Nothing was charged.";
+        failTextKey = "TXT_BUY_SAVE_FAILED";
         failShown = true;
         Changed();
         return;
@@ -239,6 +248,7 @@ void ShopManager::CheckBuy(int index) {
     sample.owned = true;
     buyEnabled = false;
     buyLabel = "Sold";
+    buyLabelKey = "TXT_SOLD";
     services_.sendEvent(kBuyEvents[tab],
                         {{kBuyNameParams[tab], TreeDocument::LastPathSegment(rows_[tab][row].path)}});
     services_.recordChanged();

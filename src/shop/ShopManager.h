@@ -19,6 +19,8 @@ namespace Shop {
 
 // Rarity name of indexType 0..5 ("Type B" … "Type SR"); "" outside.
 std::string RarityName(int indexType);
+// Locale key of the rarity name ("TXT_TYPE_B" …).
+std::string RarityKey(int indexType);
 // The rarity icon picture of indexType.
 std::string RarityIcon(int indexType);
 
@@ -37,6 +39,7 @@ public:
     struct ItemGold {
         std::int32_t ID = 0;
         std::string txtName;    // rarity name
+        std::int32_t indexType = 0;
         std::string txtPrice;   // price as a plain integer
         std::int32_t price = 0;
         std::string icon;       // thumbnail picture
@@ -102,8 +105,10 @@ public:
     bool failShown = false;
     bool successShown = false;
     std::string failText;  // why the failure popup shows
+    std::string failTextKey;  // its locale key
     bool buyEnabled = true;
     std::string buyLabel = "Buy";
+    std::string buyLabelKey = "TXT_BUY";
     bool nextShown = false;
     bool backShown = false;
     // Preview texts and the sample row of the three popups (the row of idItemSelect).

@@ -48,6 +48,7 @@ namespace {
 QVariantMap RowMap(const ShopManager::ItemGold& row) {
     return {{QStringLiteral("id"), row.ID},
             {QStringLiteral("name"), Q(row.txtName)},
+            {QStringLiteral("nameKey"), Q(RarityKey(row.indexType))},
             {QStringLiteral("price"), Q(row.txtPrice)},
             {QStringLiteral("icon"), Q(row.icon)},
             {QStringLiteral("rarityIcon"), Q(row.iconType)},
@@ -60,16 +61,19 @@ ShopView::ShopView(ShopManager& shop, QObject* parent) : QObject(parent), s_(sho
         carousels_[tab] = new CarouselView(this);
         carousels_[tab]->Bind(&shop.carousel(tab));
     }
-    shop.onChanged = [this] {
-        for (CarouselView* c : carousels_) c->Refresh();
-        emit changed();
-    };
+    shop.onChanged = [this] { Refresh(); };
+    Refresh();
 }
 
-QVariantList ShopView::rows() const {
+void ShopView::Refresh() {
+    for (CarouselView* c : carousels_) c->Refresh();
     QVariantList list;
     for (const auto& row : s_.rows(s_.tabCurrentSelected)) list.push_back(RowMap(row));
-    return list;
+    if (list != rows_) {
+        rows_ = std::move(list);
+        emit rowsChanged();
+    }
+    emit changed();
 }
 
 QVariantMap ShopView::sample() const {
@@ -103,20 +107,23 @@ SkinView::SkinView(ChangeSkinManager& skins, QObject* parent) : QObject(parent),
         carousels_[tab] = new CarouselView(this);
         carousels_[tab]->Bind(&skins.carousel(tab));
     }
-    skins.onChanged = [this] {
-        for (CarouselView* c : carousels_) c->Refresh();
-        emit changed();
-    };
+    skins.onChanged = [this] { Refresh(); };
+    Refresh();
 }
 
-QVariantList SkinView::rows() const {
+void SkinView::Refresh() {
+    for (CarouselView* c : carousels_) c->Refresh();
     QVariantList list;
     const auto& ids = m_.listIDItem(m_.idTabSelected);
     const auto& pictures = m_.rowPictures(m_.idTabSelected);
     for (std::size_t i = 0; i < ids.size(); ++i)
         list.push_back(QVariantMap{{QStringLiteral("id"), ids[i]},
                                    {QStringLiteral("icon"), Q(pictures[i])}});
-    return list;
+    if (list != rows_) {
+        rows_ = std::move(list);
+        emit rowsChanged();
+    }
+    emit changed();
 }
 
 QVariantMap SkinView::inUse() const {
@@ -131,14 +138,17 @@ QVariantMap SkinView::inUse() const {
 // ---- quests ----------------------------------------------------------------------------------
 
 QuestView::QuestView(QuestManager& quests, QObject* parent) : QObject(parent), q_(quests) {
-    quests.onChanged = [this] { emit changed(); };
+    quests.onChanged = [this] { Refresh(); };
+    Refresh();
 }
 
-QVariantList QuestView::rows() const {
+void QuestView::Refresh() {
     QVariantList list;
     for (const auto& row : q_.lstQuest()) {
         list.push_back(QVariantMap{{QStringLiteral("id"), row.quest.ID},
                                    {QStringLiteral("content"), Q(row.contentText)},
+                                   {QStringLiteral("contentKey"), Q(row.quest.key)},
+                                   {QStringLiteral("giftAmount"), row.quest.gift},
                                    {QStringLiteral("gift"), Q(row.giftText)},
                                    {QStringLiteral("progress"), Q(row.progressText)},
                                    {QStringLiteral("fill"), static_cast<double>(row.fill)},
@@ -151,7 +161,11 @@ QVariantList QuestView::rows() const {
                                    {QStringLiteral("giftColor"),
                                     QString::fromLatin1(QuestManager::colorReward)}});
     }
-    return list;
+    if (list != rows_) {
+        rows_ = std::move(list);
+        emit rowsChanged();
+    }
+    emit changed();
 }
 
 QString QuestView::rewardText() const {

@@ -48,12 +48,14 @@ private:
 class ShopView : public QObject {
     Q_OBJECT
     Q_PROPERTY(int tab READ tab NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
     Q_PROPERTY(QVariantMap sample READ sample NOTIFY changed)
     Q_PROPERTY(QString page READ page NOTIFY changed)
     Q_PROPERTY(bool buyEnabled READ buyEnabled NOTIFY changed)
     Q_PROPERTY(QString buyLabel READ buyLabel NOTIFY changed)
+    Q_PROPERTY(QString buyLabelKey READ buyLabelKey NOTIFY changed)
+    Q_PROPERTY(QString failTextKey READ failTextKey NOTIFY changed)
     Q_PROPERTY(bool nextShown READ nextShown NOTIFY changed)
     Q_PROPERTY(bool backShown READ backShown NOTIFY changed)
     Q_PROPERTY(bool confirmShown READ confirmShown NOTIFY changed)
@@ -67,12 +69,14 @@ class ShopView : public QObject {
 public:
     explicit ShopView(ShopManager& shop, QObject* parent = nullptr);
     int tab() const { return s_.tabCurrentSelected; }
-    QVariantList rows() const;
+    QVariantList rows() const { return rows_; }
     bool previewShown() const { return s_.previewShown; }
     QVariantMap sample() const;
     QString page() const { return QString::fromStdString(s_.pageText); }
     bool buyEnabled() const { return s_.buyEnabled; }
     QString buyLabel() const { return QString::fromStdString(s_.buyLabel); }
+    QString buyLabelKey() const { return QString::fromStdString(s_.buyLabelKey); }
+    QString failTextKey() const { return QString::fromStdString(s_.failTextKey); }
     bool nextShown() const { return s_.nextShown; }
     bool backShown() const { return s_.backShown; }
     bool confirmShown() const { return s_.confirmShown; }
@@ -95,19 +99,21 @@ public:
     Q_INVOKABLE void cancelBuy() { s_.OnClickCancelPopupBuy(); }
     Q_INVOKABLE void closeFail() { s_.OnCancelBuyPopupFail(); }
     Q_INVOKABLE void closeSuccess() { s_.OnClickOKBuySuccess(); }
-    void Refresh() { emit changed(); }
+    void Refresh();
 signals:
     void changed();
+    void rowsChanged();
 
 private:
     ShopManager& s_;
+    QVariantList rows_;
     CarouselView* carousels_[ShopManager::kTabs];
 };
 
 class SkinView : public QObject {
     Q_OBJECT
     Q_PROPERTY(int tab READ tab NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(int current READ current NOTIFY changed)
     Q_PROPERTY(QString background READ background NOTIFY changed)
     Q_PROPERTY(QString board READ board NOTIFY changed)
@@ -118,13 +124,14 @@ class SkinView : public QObject {
     Q_PROPERTY(QString rarityIcon READ rarityIcon NOTIFY changed)
     Q_PROPERTY(bool selectEnabled READ selectEnabled NOTIFY changed)
     Q_PROPERTY(QString selectLabel READ selectLabel NOTIFY changed)
+    Q_PROPERTY(QString selectLabelKey READ selectLabelKey NOTIFY changed)
     Q_PROPERTY(bool nextShown READ nextShown NOTIFY changed)
     Q_PROPERTY(bool backShown READ backShown NOTIFY changed)
     Q_PROPERTY(QObject* carousel READ carousel NOTIFY changed)
 public:
     explicit SkinView(ChangeSkinManager& skins, QObject* parent = nullptr);
     int tab() const { return m_.idTabSelected; }
-    QVariantList rows() const;
+    QVariantList rows() const { return rows_; }
     int current() const { return m_.currentIDSkinSelect; }
     QString background() const { return QString::fromStdString(m_.imgMainBG); }
     QString board() const { return QString::fromStdString(m_.imgMainBoard); }
@@ -135,6 +142,7 @@ public:
     QString rarityIcon() const { return QString::fromStdString(m_.rarityIcon); }
     bool selectEnabled() const { return m_.selectEnabled; }
     QString selectLabel() const { return QString::fromStdString(m_.selectLabel); }
+    QString selectLabelKey() const { return QString::fromStdString(m_.selectLabelKey); }
     bool nextShown() const { return m_.nextShown; }
     bool backShown() const { return m_.backShown; }
     QObject* carousel() const { return carousels_[m_.idTabSelected]; }
@@ -145,42 +153,52 @@ public:
     Q_INVOKABLE void back() { m_.OnClickBackItem(); }
     Q_INVOKABLE void select() { m_.OnClickSelected(); }
     Q_INVOKABLE void swipe(double dx) { m_.DragSwitchTabSkin(static_cast<float>(dx)); }
-    void Refresh() { emit changed(); }
+    void Refresh();
 signals:
     void changed();
+    void rowsChanged();
 
 private:
     ChangeSkinManager& m_;
+    QVariantList rows_;
     CarouselView* carousels_[ChangeSkinManager::kTabs];
 };
 
 class QuestView : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(bool claimEnabled READ claimEnabled NOTIFY changed)
     Q_PROPERTY(bool rewardShown READ rewardShown NOTIFY changed)
     Q_PROPERTY(QString rewardText READ rewardText NOTIFY changed)
     Q_PROPERTY(bool noticeShown READ noticeShown NOTIFY changed)
     Q_PROPERTY(QString noticeTitle READ noticeTitle NOTIFY changed)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
+    Q_PROPERTY(QString noticeTitleKey READ noticeTitleKey NOTIFY changed)
+    Q_PROPERTY(QString noticeTextKey READ noticeTextKey NOTIFY changed)
+    Q_PROPERTY(int rewardTotal READ rewardTotal NOTIFY changed)
 public:
     explicit QuestView(QuestManager& quests, QObject* parent = nullptr);
-    QVariantList rows() const;
+    QVariantList rows() const { return rows_; }
     bool claimEnabled() const { return q_.claimEnabled; }
     bool rewardShown() const { return q_.rewardShown; }
     QString rewardText() const;
     bool noticeShown() const { return q_.noticeShown; }
     QString noticeTitle() const { return QString::fromStdString(q_.noticeTitle); }
     QString noticeText() const;
+    QString noticeTitleKey() const { return QString::fromStdString(q_.noticeTitleKey); }
+    QString noticeTextKey() const { return QString::fromStdString(q_.noticeTextKey); }
+    int rewardTotal() const { return q_.totalPointGift; }
     Q_INVOKABLE void claim() { q_.CheckQuest(); }
     Q_INVOKABLE void closeReward() { q_.OnClickOkReward(); }
     Q_INVOKABLE void closeNotice() { q_.OnClickOkNotice(); }
-    void Refresh() { emit changed(); }
+    void Refresh();
 signals:
     void changed();
+    void rowsChanged();
 
 private:
     QuestManager& q_;
+    QVariantList rows_;
 };
 
 // The three screens of the menu and which of them is open; their controllers live as long as

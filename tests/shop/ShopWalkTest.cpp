@@ -140,7 +140,7 @@ TEST(ShopWalk, GiftPurchasesChoicesAGameAndAQuestRewardSurviveARestart) {
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     run = Play(data, {"--scene", "UI"},
-               {"popNotiOk", "shot:01-menu-after-gift", "ShopBtn", "shot:02-shop",
+               {"popNotiOk", "popConsentCancel", "shot:01-menu-after-gift", "ShopBtn", "shot:02-shop",
                 "ShopTab1", QString("ShopItem1_%1").arg(kBoard), "shot:03-shop-preview-board",
                 "ShopBuyBtn", "shot:04-shop-confirm", "popBuyConfirmOk", "shot:05-shop-bought",
                 "popBuySuccessOk", "ShopTab2", QString("ShopItem2_%1").arg(kPieces), "ShopBuyBtn",
