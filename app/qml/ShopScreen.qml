@@ -27,6 +27,14 @@ ScreenFrame {
         model: shop.view ? shop.view.rows : []
         activeFocusOnTab: true
         keyNavigationEnabled: true
+        // Return or Space on the highlighted skin opens its preview, as a tap does.
+        function openCurrent() {
+            const row = currentIndex >= 0 && currentIndex < count ? shop.view.rows[currentIndex] : null;
+            if (row && !row.owned) shop.view.openPreview(row.id);
+        }
+        Keys.onReturnPressed: openCurrent()
+        Keys.onEnterPressed: openCurrent()
+        Keys.onSpacePressed: openCurrent()
         Accessible.role: Accessible.List
         Accessible.name: Loc.t.TXT_SKINS_FOR_SALE || "Skins for sale"
         delegate: Item {
@@ -41,8 +49,6 @@ ScreenFrame {
             Accessible.role: Accessible.Button
             Accessible.name: (Loc.t[modelData.nameKey] || modelData.name) + ", " + modelData.price + " "
                              + (Loc.t.TXT_GOLD || "Gold") + (modelData.owned ? ", " + (Loc.t.TXT_OWNED || "Owned") : "")
-            Keys.onReturnPressed: shop.view.openPreview(modelData.id)
-            Keys.onSpacePressed: shop.view.openPreview(modelData.id)
 
             PwPanel {
                 anchors.fill: parent
