@@ -742,8 +742,15 @@ FocusScope {
     PwPopup {
         objectName: "popHistoryNotice"
         z: 100
-        title: panel.st("noticeTitle", "")
-        message: panel.st("noticeText", "")
+        title: panel.tr("TXT_EXPORT_PGN", panel.st("noticeTitle", ""))
+        message: {
+            const key = panel.st("noticeKey", "");
+            let text = key ? panel.tr(key, panel.st("noticeText", "")) : panel.st("noticeText", "");
+            const args = panel.st("noticeArgs", []);
+            for (let i = 0; i < args.length; ++i)
+                text = text.replace("%" + (i + 1), args[i]);
+            return text;
+        }
         shown: panel.st("noticeShown", false)
         onAccepted: panel.press("closeNotice")
     }

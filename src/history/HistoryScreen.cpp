@@ -71,6 +71,8 @@ HistoryScreenParts::HistoryScreenParts(HistoryServices services)
       tabs(services.playSfx),
       remote(replay, tabs, services) {}
 
+HistoryScreenParts::~HistoryScreenParts() = default;
+
 HistoryView::HistoryView(std::shared_ptr<HistoryScreenParts> parts, bool openOnHistory,
                          QObject* parent)
     : QObject(parent),
@@ -170,8 +172,15 @@ void HistoryView::Export(const QUrl& file, bool all) {
     PgnExport::Result pgn;
     if (all) {
         const auto* record = parts_->remote.Record();
-        pgn = record ? PgnExport::GamesToPgn(PgnExport::AllGames(record->history), times)
-                     : PgnExport::Result{false, {}, "There are no stored games to export.", 0, 0};
+        const auto games = record ? PgnExport::AllGames(record->history)
+                                  : std::vector<const UserData::HistoryMatch*>{};
+        if (games.empty()) {
+            Notice(QStringLiteral("Export PGN"),
+                   QStringLiteral("There are no stored games to export."),
+                   QStringLiteral("TXT_EXPORT_NONE"));
+            return;
+        }
+        pgn = PgnExport::GamesToPgn(games, times);
     } else if (parts_->replay.historyMatch) {
         pgn = PgnExport::GameToPgn(*parts_->replay.historyMatch, times);
     } else {
@@ -187,15 +196,24 @@ void HistoryView::Export(const QUrl& file, bool all) {
         Notice(QStringLiteral("Export PGN"), Str(failure));
         return;
     }
-    Notice(QStringLiteral("Export PGN"),
-           (pgn.games == 1 ? QStringLiteral("1 game saved to %1")
-                           : QStringLiteral("%2 games saved to %1").arg(pgn.games))
-               .arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (pgn.games == 1) {
+        Notice(QStringLiteral("Export PGN"), QStringLiteral("1 game saved to %1").arg(shown),
+               QStringLiteral("TXT_EXPORT_ONE_DONE"), {shown});
+    } else {
+        const QString count = QString::number(pgn.games);
+        Notice(QStringLiteral("Export PGN"),
+               QStringLiteral("%1 games saved to %2").arg(count, shown),
+               QStringLiteral("TXT_EXPORT_DONE"), {count, shown});
+    }
 }
 
-void HistoryView::Notice(const QString& title, const QString& text) {
+void HistoryView::Notice(const QString& title, const QString& text, const QString& key,
+                         const QStringList& arguments) {
     noticeTitle = title;
     noticeText = text;
+    noticeKey = key;
+    noticeArgs = arguments;
     noticeShown = true;
     Refresh();
 }
@@ -283,6 +301,8 @@ void HistoryView::Refresh() {
     s["noticeShown"] = noticeShown;
     s["noticeTitle"] = noticeTitle;
     s["noticeText"] = noticeText;
+    s["noticeKey"] = noticeKey;
+    s["noticeArgs"] = noticeArgs;
     if (s != current) {
         // The board's marks change without a notice of their own; read it again with the step.
         if (s.value("position") != current.value("position") ||

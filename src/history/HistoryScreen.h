@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <memory>
@@ -22,6 +23,7 @@ class ChessManager;
 // The controllers of one history screen.
 struct HistoryScreenParts {
     explicit HistoryScreenParts(HistoryServices services);
+    ~HistoryScreenParts();
     std::unique_ptr<ChessManager> board;
     HistoryController replay;
     TabHistory tabs;
@@ -68,13 +70,16 @@ signals:
 
 private:
     void Export(const QUrl& file, bool all);
-    void Notice(const QString& title, const QString& text);
+    // `key` names the locale text QML shows in place of `text` (arguments fill %1, %2 …).
+    void Notice(const QString& title, const QString& text, const QString& key = {},
+                const QStringList& arguments = {});
 
     std::shared_ptr<HistoryScreenParts> parts_;
     std::unique_ptr<BoardViewModel> boardView;
     bool historyFirst;
     QVariantMap current;
-    QString noticeTitle, noticeText;
+    QString noticeTitle, noticeText, noticeKey;
+    QStringList noticeArgs;
     bool noticeShown = false;
 };
 
