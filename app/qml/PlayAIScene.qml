@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import Pawnwick
 import Pawnwick.Match
 
@@ -260,13 +261,66 @@ Item {
     }
     // ---- Popups --------------------------------------------------------------------------
     PwPopup {
+        id: settingPopup
         objectName: "settingPopup"
         z: 100
-        title: "Options"
-        message: "Sound and language are set in the main menu."
-        okText: "Close"
+        title: Loc.t.TXT_SETTING
+        okText: Loc.t.TXT_CLOSE
         shown: scene.view ? scene.view.settingOpen : false
+        readonly property var options: scene.view ? scene.view.options : null
+        onShownChanged: if (shown && options) options.Show()
         onAccepted: { if (scene.view) scene.view.closeSetting(); }
+        // Music, effects and vibration; the language is chosen in the main menu.
+        Column {
+            width: parent.width
+            spacing: 10
+            Repeater {
+                model: [{ label: Loc.t.TXT_MUSIC, slider: "sliderMusic" }, { label: Loc.t.TXT_SOUND, slider: "sliderSound" }]
+                delegate: Row {
+                    id: optionRow
+                    required property var modelData
+                    readonly property var model: settingPopup.options ? settingPopup.options[modelData.slider] : null
+                    spacing: 12
+                    Text {
+                        width: 150
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: optionRow.modelData.label
+                        color: Theme.text
+                        font.family: Theme.font
+                        font.pixelSize: 20
+                    }
+                    Slider {
+                        objectName: "option_" + optionRow.modelData.slider
+                        width: 220
+                        from: 0
+                        to: 4
+                        stepSize: 1
+                        snapMode: Slider.SnapAlways
+                        value: optionRow.model ? optionRow.model.value : 0
+                        Accessible.name: optionRow.modelData.label
+                        onMoved: if (optionRow.model) optionRow.model.move(value)
+                    }
+                }
+            }
+            Row {
+                spacing: 12
+                Text {
+                    width: 150
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Loc.t.TXT_VIBRATION
+                    color: Theme.text
+                    font.family: Theme.font
+                    font.pixelSize: 20
+                }
+                Switch {
+                    objectName: "option_sliderVibration"
+                    readonly property var model: settingPopup.options ? settingPopup.options.sliderVibration : null
+                    checked: model ? model.value !== 0 : false
+                    Accessible.name: Loc.t.TXT_VIBRATION
+                    onToggled: if (model) model.move(checked ? 1 : 0)
+                }
+            }
+        }
     }
     ResultPanel {
         objectName: "resultPanel"

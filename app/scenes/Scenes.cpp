@@ -282,6 +282,7 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
     };
     services.levelUp = [] { Menus::SellectModeAndLevelController::LevelUp(); };
     PlayAISceneView* view = BuildPlayAIScene(scene, std::move(services));
+    view->SetOptions(new Menus::OptionPopup(view));
     if (GameController::Instance) {
         QPointer<PlayAISceneView> guard(view);
         GameController::Instance->SetBackHandler("PlayAIScene", [guard] {

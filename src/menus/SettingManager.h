@@ -79,8 +79,9 @@ public:
     explicit OptionPopup(QObject* parent = nullptr);
     SettingSliders sliders;
     bool shown() const { return shown_; }
-    void Show();
-    void Hide();
+    // The game's options opened: the sliders show the stored values.
+    Q_INVOKABLE void Show();
+    Q_INVOKABLE void Hide();
     QObject* music() const { return sliders.sliderMusic; }
     QObject* sound() const { return sliders.sliderSound; }
     QObject* vibration() const { return sliders.sliderVibration; }

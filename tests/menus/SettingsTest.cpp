@@ -160,3 +160,26 @@ TEST_F(LocaleFallbacks, EnglishAndVietnameseHaveTheSameKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's options share the stored values with the menu's settings.
+TEST_F(Settings, TheGamesOptionsShowAndStoreTheSameValues) {
+    StaticData::gameSetting->data.seVolume = 1;
+    StaticData::gameSetting->data.vibration = true;
+    Menus::OptionPopup options;
+    options.Show();
+    EXPECT_TRUE(options.shown());
+    EXPECT_DOUBLE_EQ(options.sliders.sliderSound->value(), 1.0);
+    EXPECT_DOUBLE_EQ(options.sliders.sliderVibration->value(), 1.0);
+    options.sliders.sliderMusic->move(2);
+    options.sliders.sliderVibration->move(0);
+    EXPECT_FLOAT_EQ(StaticData::gameSetting->data.bgVolume, 2.0f);
+    EXPECT_EQ(prefs().GetInt(Params::SETTING_VIBRATION, -1), 0);
+    LoadData loader;
+    loader.LoadDatas();
+    EXPECT_FLOAT_EQ(StaticData::gameSetting->data.bgVolume, 2.0f);
+    EXPECT_FALSE(StaticData::gameSetting->data.vibration);
+}
+
+}  // namespace

@@ -223,6 +223,8 @@ class PlayAISceneView : public QObject {
     Q_PROPERTY(bool imageAddUndo READ imageAddUndo NOTIFY changed)
     Q_PROPERTY(bool rateOpen READ rateOpen NOTIFY changed)
     Q_PROPERTY(bool settingOpen READ settingOpen NOTIFY changed)
+    // The options popup's sliders (music, effects, vibration), set by the app.
+    Q_PROPERTY(QObject* options READ options CONSTANT)
     Q_PROPERTY(bool rewardUndoOpen READ rewardUndoOpen NOTIFY changed)
     Q_PROPERTY(bool panelControll READ panelControll NOTIFY changed)
     Q_PROPERTY(bool kingEffect READ kingEffect NOTIFY changed)
@@ -254,6 +256,8 @@ public:
     bool imageAddUndo() const { return s.imageAddUndo; }
     bool rateOpen() const { return s.rateOpen; }
     bool settingOpen() const { return s.settingOpen; }
+    QObject* options() const { return options_; }
+    void SetOptions(QObject* options) { options_ = options; }
     bool rewardUndoOpen() const { return s.rewardUndoOpen; }
     bool panelControll() const { return s.panelControll; }
     bool kingEffect() const { return s.kingEffect; }
@@ -308,4 +312,5 @@ private:
     ResultPanelView resultPanel;
     LevelUpView levelUpPopup;
     SceneState s;
+    QObject* options_ = nullptr;
 };
