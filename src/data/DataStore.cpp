@@ -1,5 +1,7 @@
 #include "data/DataStore.h"
 
+#include <QDateTime>
+
 #include "data/Params.h"
 #include "data/StaticData.h"
 #include "platform/Device.h"
@@ -72,6 +74,17 @@ std::string ResourceText(std::string_view name) {
 
 std::string DataFolder() {
     return Platform::Device::PersistentDataPath();
+}
+
+std::optional<RecoveryNotice> TakeRecoveryNotice() {
+    const auto recovery = PlayerPrefs::Instance().TakeRecovery();
+    if (!recovery) return std::nullopt;
+    if (recovery->restored) {
+        const QString when = QDateTime::fromMSecsSinceEpoch(recovery->backupTimeMs)
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        return RecoveryNotice{"TXT_STORE_RESTORED", {when.toStdString(), recovery->damagedFile}};
+    }
+    return RecoveryNotice{"TXT_STORE_FRESH", {recovery->damagedFile}};
 }
 
 }  // namespace DataStore

@@ -2,8 +2,10 @@
 // The data layer's access to the preference store, the packaged text resources and the data
 // folder, plus the rules for stored documents that cannot be read.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DataStore {
 
@@ -29,5 +31,15 @@ std::string ResourceText(std::string_view name);
 
 // The application's persistent data folder.
 std::string DataFolder();
+
+// What the player is told once when the store was found damaged at start: a text key of the
+// language table and its arguments ("TXT_STORE_RESTORED": when the copy was made, where the
+// damaged file is; "TXT_STORE_FRESH": where the damaged file is). None when nothing happened
+// or it was told already.
+struct RecoveryNotice {
+    std::string key;
+    std::vector<std::string> arguments;
+};
+std::optional<RecoveryNotice> TakeRecoveryNotice();
 
 }  // namespace DataStore

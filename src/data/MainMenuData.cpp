@@ -8,6 +8,7 @@
 #include "data/StaticData.h"
 #include "data/TreeDocument.h"
 #include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
 
 using Platform::Log;
 
@@ -106,6 +107,9 @@ bool MainMenuData::CheckFirstLogin() {
         DataStore::DeleteKey(Params::FIRST_LOGIN);
         return false;
     }
+    // The store's copy shows the gift from now on, so a damaged store restored from it never
+    // grants the gift again.
+    Platform::PlayerPrefs::Instance().Backup();
     if (onEarnVirtualCurrency) onEarnVirtualCurrency(kGiftGold);
     if (onCurrentLevel) onCurrentLevel(0, 0);
     return true;

@@ -41,7 +41,12 @@ void MainControler::OnDestroy() {
 }
 
 void MainControler::Start() {
-    if (MainMenuData::CheckFirstLogin()) {
+    const bool gift = MainMenuData::CheckFirstLogin();
+    // A damaged store found at start is the player's first news; it outranks the welcome.
+    if (auto recovery = DataStore::TakeRecoveryNotice()) {
+        popups_.ShowNoti(PopupText::Key("TXT_SAVED_GAME"),
+                         PopupText::Key(recovery->key, recovery->arguments));
+    } else if (gift) {
         popups_.ShowNoti(PopupText::Key("TXT_LOGIN"), PopupText::Key("TXT_WELCOME"), true);
     }
     fistLogin = DataStore::GetInt(Params::FIRST_LOGIN, 0);

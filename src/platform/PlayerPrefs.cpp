@@ -1,6 +1,9 @@
 #include "platform/PlayerPrefs.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +27,44 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+struct Database {
+    sqlite3* db = nullptr;
+    ~Database() {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+// The single-row, single-column answer of a query, as text ("" on any failure).
+std::string QueryText(sqlite3* db, const char* sql) {
+    Statement s;
+    if (sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return {};
+    if (sqlite3_step(s.stmt) != SQLITE_ROW) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    return text ? text : "";
+}
+
+// A copy is sound when SQLite finds no damage and the table reads to its end.
+bool IsSoundCopy(sqlite3* db) {
+    if (QueryText(db, "PRAGMA quick_check") != "ok") return false;
+    Statement s;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
+}
+
+// Copies every page of `from` into `to` with SQLite's online backup.
+bool CopyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    const int step = sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK && step == SQLITE_DONE;
+}
+
 }  // namespace
 
 PlayerPrefs::PlayerPrefs(const std::string& folder) : folder_(folder) {
@@ -40,6 +81,71 @@ PlayerPrefs::~PlayerPrefs() {
 
 std::string PlayerPrefs::filePath() const {
     return (std::filesystem::path(folder_) / kFileName).string();
+}
+
+std::string PlayerPrefs::backupPath() const {
+    return (std::filesystem::path(folder_) / kBackupFileName).string();
+}
+
+bool PlayerPrefs::Backup() {
+    if (!db_) return false;
+    namespace fs = std::filesystem;
+    const std::string target = backupPath();
+    const std::string temp = target + ".tmp";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    bool ok = false;
+    {
+        Database copy;
+        // A scratch file until it is renamed: no journal, and one flush at the end, not many.
+        ok = sqlite3_open_v2(temp.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr) == SQLITE_OK &&
+             sqlite3_exec(copy.db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF", nullptr,
+                          nullptr, nullptr) == SQLITE_OK &&
+             CopyDatabase(db_, copy.db) &&
+             sqlite3_exec(copy.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) ==
+                 SQLITE_OK &&
+             IsSoundCopy(copy.db);
+        if (ok) {
+            // The copy must hold what the store holds.
+            ok = QueryText(copy.db, "SELECT count(*) FROM prefs") ==
+                 std::to_string(committed_.size());
+        }
+    }
+    if (ok) {
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        Log::Warning(Log::Cat("preference store: no copy made at '", target, "'"));
+    }
+    return ok;
+}
+
+bool PlayerPrefs::RestoreFromBackup() {
+    const std::string source = backupPath();
+    if (!std::filesystem::exists(source)) return false;
+    Database copy;
+    if (sqlite3_open_v2(source.c_str(), &copy.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        !IsSoundCopy(copy.db)) {
+        Log::Error(Log::Cat("preference store: the copy '", source, "' is damaged too"));
+        return false;
+    }
+    Database store;
+    if (sqlite3_open_v2(filePath().c_str(), &store.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK ||
+        !CopyDatabase(copy.db, store.db)) {
+        Log::Error(Log::Cat("preference store: the copy '", source, "' could not be restored"));
+        return false;
+    }
+    Log::Warning(Log::Cat("preference store restored from '", source, "'"));
+    return true;
 }
 
 void PlayerPrefs::CloseDb() {
@@ -66,14 +172,16 @@ void PlayerPrefs::MoveAside(const std::string& reason) {
     fs::remove(path + "-shm", ec);
     movedAside_ = aside;
     Log::Error(Log::Cat("preference store '", path, "' is damaged (", reason, "); moved to '",
-                        aside, "' and started fresh"));
+                        aside, "'"));
 }
 
 bool PlayerPrefs::Open() {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The file as found, then the restored copy, then a fresh file.
+    bool triedCopy = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         int rc = sqlite3_open_v2(filePath().c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
@@ -90,7 +198,11 @@ bool PlayerPrefs::Open() {
             " type INTEGER NOT NULL,"
             " value);";
         rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK && LoadAll()) return true;
+        if (rc == SQLITE_OK && LoadAll()) {
+            // A store that opened as it was found is copied; a restored one already has its copy.
+            if (!recovery_ || !recovery_->restored) Backup();
+            return true;
+        }
         rc = sqlite3_extended_errcode(db_);
         std::string message = sqlite3_errmsg(db_);
         if (!IsDamage(rc) && rc != SQLITE_OK) {
@@ -100,6 +212,21 @@ bool PlayerPrefs::Open() {
         }
         MoveAside(rc == SQLITE_OK ? "integrity check failed" : message);
         committed_.clear();
+        if (!recovery_) recovery_ = Recovery{false, *movedAside_, 0};
+        if (!triedCopy) {
+            triedCopy = true;
+            struct stat info {};
+            const bool dated = ::stat(backupPath().c_str(), &info) == 0;
+            if (RestoreFromBackup()) {
+                recovery_->restored = true;
+                if (dated) {
+                    recovery_->backupTimeMs = static_cast<long long>(info.st_mtim.tv_sec) * 1000 +
+                                              info.st_mtim.tv_nsec / 1000000;
+                }
+                continue;
+            }
+        }
+        recovery_->restored = false;
     }
     return false;
 }

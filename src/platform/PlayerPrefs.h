@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 struct sqlite3;
@@ -19,8 +20,10 @@ namespace Platform {
 // all. Unsaved changes are lost when the store is closed. Reading an absent key, or a key
 // stored with another type, yields the caller's default.
 //
-// A store file that is not a database or is damaged is moved aside (renamed, kept), logged, and
-// a fresh store is started.
+// Each time the store opens sound, a verified copy of it is kept beside it (SQLite's online
+// backup, checked, then renamed into place). A store file that is not a database or is damaged
+// is moved aside (renamed, kept) and logged; the store is then restored from that copy, or, when
+// there is no sound copy, started fresh. recovery() says which, so the player can be told.
 //
 // Used from the frame-loop thread only.
 class PlayerPrefs {
@@ -38,6 +41,22 @@ public:
     static void CloseInstance();
 
     static constexpr const char* kFileName = "prefs.sqlite";
+    static constexpr const char* kBackupFileName = "prefs.sqlite.backup";
+
+    // What happened at open when the store file was damaged.
+    struct Recovery {
+        bool restored = false;        // from the copy; else a fresh store was started
+        std::string damagedFile;      // where the damaged file was kept
+        long long backupTimeMs = 0;   // when the copy was made (ms since the Unix epoch)
+    };
+    const std::optional<Recovery>& recovery() const { return recovery_; }
+    // The recovery, once: later calls give none (the player is told once).
+    std::optional<Recovery> TakeRecovery() { return std::exchange(recovery_, std::nullopt); }
+
+    // Makes the verified copy of the store as it is now (committed values). False (logged) when
+    // it cannot be made; the previous copy then stays.
+    bool Backup();
+    std::string backupPath() const;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
@@ -66,6 +85,7 @@ private:
     bool LoadAll();
     void CloseDb();
     void MoveAside(const std::string& reason);
+    bool RestoreFromBackup();
 
     std::string folder_;
     sqlite3* db_ = nullptr;
@@ -73,6 +93,7 @@ private:
     std::map<std::string, std::optional<Value>> pending_;  // nullopt = deleted
     bool clearAll_ = false;
     std::optional<std::string> movedAside_;
+    std::optional<Recovery> recovery_;
 };
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <fstream>
 
 #include "DataFixture.h"
 #include "data/Commons.h"
@@ -261,6 +263,30 @@ TEST_F(LoaderTest, FirstLoginGiftOnceAndCommittedWithItsKey) {
     Start();
     EXPECT_FALSE(MainMenuData::CheckFirstLogin());
     EXPECT_EQ(StaticData::userData->data.gold, gold + 5000);
+}
+
+// A damaged store at start is restored from the copy made at the last sound start or after the
+// gift: the player is told once, and the gift is not granted a second time.
+TEST_F(LoaderTest, ADamagedStoreIsRestoredAndTheGiftIsNotGrantedAgain) {
+    Start();
+    ASSERT_TRUE(MainMenuData::CheckFirstLogin());
+    const int gold = StaticData::userData->data.gold;
+    Platform::PlayerPrefs::CloseInstance();
+    {
+        std::fstream file(folder() + "/" + Platform::PlayerPrefs::kFileName,
+                          std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(100);
+        for (int i = 0; i < 8000; ++i) file.put(static_cast<char>(0xA5));
+    }
+    Start();
+    EXPECT_FALSE(MainMenuData::CheckFirstLogin());
+    EXPECT_EQ(StaticData::userData->data.gold, gold);
+    auto notice = DataStore::TakeRecoveryNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->key, "TXT_STORE_RESTORED");
+    ASSERT_EQ(notice->arguments.size(), 2u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(notice->arguments[1])));
+    EXPECT_FALSE(DataStore::TakeRecoveryNotice().has_value()) << "told once";
 }
 
 TEST_F(LoaderTest, LoaderComponentLoadsOncePerProcess) {

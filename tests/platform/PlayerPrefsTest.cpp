@@ -220,6 +220,47 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
+// The copy kept at each sound open brings a damaged store back; without a sound copy the store
+// starts fresh. Either way the damaged file is kept and recovery() says what happened.
+TEST_F(PlayerPrefsTest, ADamagedStoreIsRestoredFromItsCopyOrStartedFresh) {
+    auto wreck = [](const std::string& file) {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(100);
+        for (int i = 0; i < 8000; ++i) f.put(static_cast<char>(0xA5));
+    };
+    enum class Copy { Sound, Damaged, Missing };
+    for (Copy copy : {Copy::Sound, Copy::Damaged, Copy::Missing}) {
+        SCOPED_TRACE(static_cast<int>(copy));
+        fs::remove_all(folder);
+        {
+            PlayerPrefs prefs(folder);
+            for (int i = 0; i < 50; ++i) prefs.SetString("k" + std::to_string(i), "v");
+            ASSERT_TRUE(prefs.Save());
+        }
+        { PlayerPrefs opened(folder); }  // a sound start: the copy now holds the keys
+        ASSERT_TRUE(fs::exists(fs::path(folder) / PlayerPrefs::kBackupFileName));
+        if (copy == Copy::Damaged) wreck((fs::path(folder) / PlayerPrefs::kBackupFileName).string());
+        if (copy == Copy::Missing) fs::remove(fs::path(folder) / PlayerPrefs::kBackupFileName);
+        wreck((fs::path(folder) / PlayerPrefs::kFileName).string());
+
+        Log::SetSink([](Log::Level, std::string_view) {});
+        PlayerPrefs prefs(folder);
+        Log::SetSink(nullptr);
+        ASSERT_TRUE(prefs.recovery().has_value());
+        EXPECT_TRUE(fs::exists(prefs.recovery()->damagedFile));
+        EXPECT_EQ(prefs.recovery()->restored, copy == Copy::Sound);
+        EXPECT_EQ(prefs.GetString("k49"), copy == Copy::Sound ? "v" : "");
+        if (copy == Copy::Sound) {
+            EXPECT_GT(prefs.recovery()->backupTimeMs, 0);
+        }
+        prefs.SetInt("after", 1);
+        EXPECT_TRUE(prefs.Save());
+        PlayerPrefs again(folder);
+        EXPECT_EQ(again.GetInt("after"), 1);
+        EXPECT_FALSE(again.recovery().has_value());
+    }
+}
+
 TEST_F(PlayerPrefsTest, ProcessWideInstanceFollowsTheDataFolder) {
     Device::SetPersistentDataPath(folder);
     PlayerPrefs::Instance().SetInt("LastLevel", 5);
