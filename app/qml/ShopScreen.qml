@@ -115,20 +115,39 @@ ScreenFrame {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    // The sparkle over the price of one skin for sale at a time.
-                    Image {
+                    // The sparkle over the price of one skin for sale at a time: a gloss that
+                    // sweeps across the price in six frames, with a star riding on it.
+                    Item {
+                        id: sparkle
                         readonly property int frame: shop.view && shop.view.sparkleId === cell.modelData.id ? shop.view.sparkleFrame : -1
                         visible: frame >= 0
-                        anchors.centerIn: parent
-                        width: parent.width
-                        height: parent.height * 1.6
+                        anchors.fill: parent
+                        clip: true
+                        Rectangle {
+                            id: gloss
+                            width: parent.width * 0.3
+                            height: parent.height * 2
+                            y: -parent.height / 2
+                            rotation: 20
+                            x: -width + (parent.width + width) * (sparkle.frame + 0.5) / 6
+                            gradient: Gradient {
+                                orientation: Gradient.Horizontal
+                                GradientStop { position: 0.0; color: "#00ffffff" }
+                                GradientStop { position: 0.5; color: "#b0ffffff" }
+                                GradientStop { position: 1.0; color: "#00ffffff" }
+                            }
+                        }
+                    }
+                    Image {
+                        visible: sparkle.visible
+                        width: parent.height * 1.4
+                        height: width
+                        x: gloss.x + gloss.width / 2 - width / 2
+                        y: -height * 0.3
                         source: "image://pawnwick/Effect/Star"
-                        sourceSize.width: 128
-                        sourceSize.height: 128
-                        fillMode: Image.PreserveAspectFit
-                        opacity: frame < 0 ? 0 : 1 - Math.abs(frame - 2.5) / 3.5
-                        scale: 0.6 + frame * 0.1
-                        x: frame * parent.width / 8
+                        sourceSize.width: 96
+                        sourceSize.height: 96
+                        opacity: 1 - Math.abs(sparkle.frame - 2.5) / 4
                     }
                 }
             }

@@ -3,6 +3,7 @@
 #include "ShopFixture.h"
 #include "shop/Gold.h"
 #include "shop/ShopManager.h"
+#include "shop/ShopViewModels.h"
 
 using Shop::ShopManager;
 
@@ -213,4 +214,24 @@ TEST(Gold, ShownWithThousandsSeparators) {
     } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {5000, "5,000"},
                  {1234567, "1,234,567"}, {-12345, "-12,345"}, {2147483647, "2,147,483,647"}};
     for (const Case& k : cases) EXPECT_EQ(Shop::FormatGold(k.gold), k.text);
+}
+
+TEST_F(ShopTest, GridRowsAreHandedToTheViewAgainOnlyWhenTheyChange) {
+    SetGold(10000);
+    ShopManager shop(rec.Services());
+    Shop::ShopView view(shop);
+    int rowsChanged = 0, changed = 0;
+    QObject::connect(&view, &Shop::ShopView::rowsChanged, [&] { ++rowsChanged; });
+    QObject::connect(&view, &Shop::ShopView::changed, [&] { ++changed; });
+    // Sparkles and carousel glides redraw, but the rows a tap lands on stay the same objects.
+    shop.OpenPreview(0, 3);
+    for (int i = 0; i < 300; ++i) shop.Update(1.0f / 60);
+    EXPECT_GT(changed, 10);
+    EXPECT_EQ(rowsChanged, 0);
+    shop.OnActiveBuyPopup();
+    shop.OnClickSelectBuy();
+    EXPECT_EQ(rowsChanged, 1) << "the bought row is dimmed";
+    EXPECT_TRUE(view.rows()[2].toMap().value("owned").toBool());
+    shop.OnClickTab(1);
+    EXPECT_EQ(rowsChanged, 2);
 }
