@@ -6,9 +6,9 @@ Canvas {
     property real fill: 1
     property color ringColor: "#22f862"
     property bool shown: false
-    // The arc moves in steps of one degree, under a pixel on this ring: the clock changes its
+    // The arc moves in steps of two degrees, about a pixel on this ring: the clock changes its
     // fill every frame, but the ring is redrawn only when that shows.
-    readonly property real shownFill: Math.round(Math.max(0, Math.min(1, fill)) * 360) / 360
+    readonly property real shownFill: Math.round(Math.max(0, Math.min(1, fill)) * 180) / 180
     onShownFillChanged: requestPaint()
     onRingColorChanged: requestPaint()
     onShownChanged: requestPaint()
