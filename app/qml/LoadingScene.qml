@@ -1,4 +1,5 @@
 import QtQuick
+import Pawnwick
 
 // Reload of the stored documents, then back to the main menu.
 Item {
@@ -27,7 +28,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: spinner.bottom
         anchors.topMargin: 24
-        text: "Loading…"
+        text: Loc.t.TXT_LOADING
         color: Theme.text
         font.family: Theme.font
         font.pixelSize: 26

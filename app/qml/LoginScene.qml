@@ -73,7 +73,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Chess against the computer"
+            text: Loc.t.TXT_TAGLINE
             color: Theme.text
             font.family: Theme.font
             font.pixelSize: 20
@@ -95,7 +95,7 @@ Item {
 
     PwButton {
         objectName: "btnPlayNow"
-        text: "PLAY NOW"
+        text: Loc.t.TXT_PLAY_NOW.toUpperCase()
         icon: "Icon/Play"
         fontSize: 30
         width: Math.min(parent.width, Theme.designWidth) * 0.66
@@ -111,7 +111,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
-        text: "version " + (login.view ? login.view.version : "")
+        text: Loc.t.TXT_VERSION.replace("{0}", login.view ? login.view.version : "")
         color: Theme.textDim
         font.family: Theme.font
         font.pixelSize: 14

@@ -344,7 +344,8 @@ Item {
         message: scene.view ? scene.view.confirm.content : ""
         shown: scene.view ? scene.view.confirm.open : false
         onAccepted: { if (scene.view) scene.view.confirmOk(); }
-        cancelText: "Cancel"
+        okText: Loc.t.TXT_OK
+        cancelText: Loc.t.TXT_CANCEL
         cancelName: "btnConfirmCancel"
         onCancelled: { if (scene.view) scene.view.confirmCancel(); }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Pawnwick
 
 // A modal popup: dimmed screen, a card with a ribbon title, text and an OK button, with a
 // Cancel button beside it when cancelText is set.
@@ -7,7 +8,7 @@ Item {
 
     property string title: ""
     property string message: ""
-    property string okText: "OK"
+    property string okText: Loc.t.TXT_OK
     property bool shown: false
     property string cancelText: ""
     property string cancelName: popup.objectName + "Cancel"

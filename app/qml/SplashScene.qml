@@ -85,7 +85,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: bar.bottom
         anchors.topMargin: 12
-        text: "Loading…"
+        text: Loc.t.TXT_LOADING
         color: Theme.textDim
         font.family: Theme.font
         font.pixelSize: 18

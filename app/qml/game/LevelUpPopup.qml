@@ -65,7 +65,7 @@ Item {
         PwButton {
             objectName: "levelPopupOk"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "OK"
+            text: Loc.t.TXT_OK
             width: 180
             height: 60
             onClicked: levelPopup.okPressed()

@@ -97,7 +97,7 @@ Item {
             objectName: "btnX2"
             visible: result.panel ? result.panel.x2Visible : false
             enabled: !(result.panel ? result.panel.x2Disabled : false)
-            text: "x2 Reward"
+            text: Loc.t.TXT_X2_REWARD
             face: Theme.gold
             faceDeep: Theme.goldDeep
             width: 240
@@ -112,7 +112,7 @@ Item {
             spacing: 20
             PwButton {
                 objectName: "btnMainMenu"
-                text: "Menu"
+                text: Loc.t.TXT_MAIN_MENU
                 face: Theme.blue
                 faceDeep: Theme.blueDeep
                 width: 180
@@ -122,7 +122,7 @@ Item {
             PwButton {
                 objectName: "btnRetry"
                 visible: !(result.panel ? result.panel.mainMenuCentred : false)
-                text: "Replay"
+                text: Loc.t.TXT_REPLAY
                 width: 180
                 height: 60
                 onClicked: result.retryPressed()
