@@ -368,3 +368,45 @@ TEST_F(SceneFlow, DockOpensTheShopScreensAndBackClosesThemInOrder) {
     }
     EXPECT_FALSE(shown("popQuitGame"));
 }
+
+namespace {
+// Back on the mode and level screen closes its information first, then the screen, and the menu
+// shows again; only then does Back ask about quitting.
+TEST_F(SceneFlow, BackLeavesTheModeScreenBeforeAskingToQuit) {
+    Open("UI");
+    auto* menu = ViewOf<MainMenuView>();
+    ASSERT_NE(menu, nullptr);
+    menu->press(QStringLiteral("popNotiOk"));
+    auto shown = [menu](const char* name) {
+        return menu->Element(QString::fromLatin1(name))->property("active").toBool();
+    };
+    auto back = [&] {
+        shell->deviceBack();
+        loop().StepFrames(1, 1.0 / 60);
+    };
+    menu->press(QStringLiteral("PlayBtn"));
+    menu->press(QStringLiteral("SelectModeInfoBtn"));
+    ASSERT_TRUE(shown("SelectModeAndLevel"));
+    EXPECT_FALSE(shown("menuPanel"));
+    back();
+    EXPECT_FALSE(shown("popupInfomationMode"));
+    EXPECT_TRUE(shown("SelectModeAndLevel"));
+    back();
+    EXPECT_FALSE(shown("SelectModeAndLevel"));
+    EXPECT_TRUE(shown("menuPanel"));
+    EXPECT_FALSE(shown("popQuitGame"));
+    back();
+    EXPECT_TRUE(shown("popQuitGame"));
+}
+
+// The result panel's way back to the menu opens the mode and level screen when asked to.
+TEST_F(SceneFlow, TheMenuOpensOnTheModeScreenWhenAGameAsksForIt) {
+    StaticData::statusUI = StatusUI::SelectMode;
+    Open("UI");
+    auto* menu = ViewOf<MainMenuView>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->Element(QStringLiteral("SelectModeAndLevel"))->property("active").toBool());
+    EXPECT_FALSE(menu->Element(QStringLiteral("menuPanel"))->property("active").toBool());
+    EXPECT_EQ(StaticData::statusUI, StatusUI::None);
+}
+}  // namespace
