@@ -189,3 +189,19 @@ TEST(ShopWalk, GiftPurchasesChoicesAGameAndAQuestRewardSurviveARestart) {
     Platform::PlayerPrefs::CloseInstance();
     Platform::Device::ResetOverrides();
 }
+
+// The same screens in a small window: they open, take their presses and raise no QML warning.
+TEST(ShopWalk, ScreensWorkInASmallWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const GameRun run =
+        Play(dir.path(), {"--scene", "UI", "--window-size", "480x800"},
+             {"popNotiOk", "popConsentCancel", "ShopBtn", "shot:small-01-shop", "ShopTab2",
+              "ShopItem2_1", "shot:small-02-shop-preview", "ShopCloseBtn", "SkinBtn", "SkinTab2",
+              "shot:small-03-skins", "SkinCloseBtn", "QuestBtn", "shot:small-04-quests",
+              "QuestCloseBtn"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QImage shot(QStringLiteral(PAWNWICK_WALK_DIR "/small-02-shop-preview.png"));
+    EXPECT_EQ(shot.size(), QSize(480, 800));
+    Platform::PlayerPrefs::CloseInstance();
+}
