@@ -92,6 +92,7 @@ QUrl HistoryView::exportFolder() const {
 
 void HistoryView::Open() {
     if (!StaticData::userData) StaticData::userData.emplace();
+    opened = true;
     parts_->tabs.Open();
     parts_->remote.Open(StaticData::userData->data);
     if (historyFirst) parts_->tabs.TabHistoryClick();
@@ -99,6 +100,7 @@ void HistoryView::Open() {
 }
 
 void HistoryView::Close() {
+    opened = false;
     parts_->replay.Close();
     parts_->remote.replayShown = false;
     parts_->remote.listViewShown = true;
@@ -329,7 +331,8 @@ void HistoryScreenObject::Update() {
 }
 
 void HistoryScreenObject::LateUpdate() {
-    if (view) view->Refresh();
+    // A closed popup has nothing on screen to keep up to date.
+    if (view && view->IsOpen()) view->Refresh();
 }
 
 HistoryView* BuildHistoryScreen(Platform::SceneContext& scene, HistoryServices services,

@@ -60,6 +60,7 @@ public:
     // The popup opens over the stored record; Close stops a running replay.
     void Open();
     void Close();
+    bool IsOpen() const { return opened; }
     void BackDevice();
     // Rebuilds the state map; emits changed() when it differs.
     void Refresh();
@@ -81,6 +82,7 @@ private:
     QString noticeTitle, noticeText, noticeKey;
     QStringList noticeArgs;
     bool noticeShown = false;
+    bool opened = false;
 };
 
 // Advances the replay and the board each frame and refreshes the view after it.
