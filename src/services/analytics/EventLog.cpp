@@ -116,6 +116,7 @@ EventLog::~EventLog() {
 
 void EventLog::Send(Quenrix::AnalyticsEvent event) {
     bool logDrop = false;
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (queue_.size() >= options_.queueCapacity) {
@@ -123,11 +124,14 @@ void EventLog::Send(Quenrix::AnalyticsEvent event) {
             logDrop = !dropLogged_;
             dropLogged_ = true;
         } else {
+            // The writer looks at the queue again after each batch: wake it only when it may
+            // be asleep on an empty one.
+            wake = queue_.empty();
             queue_.push_back(std::move(event));
         }
     }
     if (logDrop) Log::Warning("[QuenLib] analytics queue full: events dropped");
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 bool EventLog::Flush(int timeoutMs) {
