@@ -100,6 +100,23 @@ void Automation::PressNext() {
         QTimer::singleShot(400, this, [this] { PressNext(); });
         return;
     }
+    if (name.startsWith(QLatin1String("until:"))) {
+        // Waits (up to five minutes) until the named item is on screen, without pressing it:
+        // e.g. until:btnMainMenu while a game is played to its end.
+        if (!waiting_.isValid()) waiting_.start();
+        if (!FindItem(window_, name.mid(6))) {
+            if (waiting_.elapsed() < 300000) {
+                QTimer::singleShot(200, this, [this] { PressNext(); });
+                return;
+            }
+            Platform::Log::Error("\"" + name.mid(6).toStdString() + "\" never appeared");
+            failed_ = true;
+        }
+        ++nextPress_;
+        waiting_.invalidate();
+        QTimer::singleShot(300, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("key:"))) {
         // A key of the keyboard, e.g. key:Escape (the device Back key).
         const QKeySequence key(name.mid(4));

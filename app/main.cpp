@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
         QStringLiteral("press"),
         QStringLiteral("Press the named button once the screen is ready (repeatable, in order); "
                        "key:NAME presses a key, e.g. key:Escape; type:TEXT types TEXT; wait:SECONDS "
-                       "pauses; shot:FILE.png saves a picture; window:minimize and window:restore."),
+                       "pauses; until:NAME waits until NAME is on screen; shot:FILE.png saves a picture; "
+                       "window:minimize and window:restore."),
         QStringLiteral("NAME"));
     const QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                        QStringLiteral("Quit after SECONDS."),

@@ -75,6 +75,7 @@ Item {
             width: parent.width * 0.8
             spacing: 10
             Text {
+                objectName: Services.adRewardGranted ? "adRewardGranted" : "adRewardPending"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Services.adRewardGranted

@@ -76,7 +76,8 @@ void AutoPlayer::Update(double dt) {
                                 " after " + std::to_string(match.history.chessMoves.size() - 1) +
                                 " half-moves");
             LogFrameTimes();
-            Shot("4-result", true);
+            // PAWNWICK_AUTOPLAY_STAY keeps the window open after the result for scripted presses.
+            Shot("4-result", std::getenv("PAWNWICK_AUTOPLAY_STAY") == nullptr);
         }
         return;
     }
