@@ -101,15 +101,19 @@ void Automation::PressNext() {
         return;
     }
     if (name.startsWith(QLatin1String("until:"))) {
-        // Waits (up to five minutes) until the named item is on screen, without pressing it:
-        // e.g. until:btnMainMenu while a game is played to its end.
+        // Waits until the named item is on screen, without pressing it: until:NAME waits up to
+        // five minutes (a game played to its end), until:NAME:SECONDS as long as asked.
+        const QStringList parts = name.mid(6).split(QLatin1Char(':'));
+        const QString target = parts.value(0);
+        bool ok = false;
+        const double limit = parts.size() > 1 ? parts[1].toDouble(&ok) : 300.0;
         if (!waiting_.isValid()) waiting_.start();
-        if (!FindItem(window_, name.mid(6))) {
-            if (waiting_.elapsed() < 300000) {
+        if (!FindItem(window_, target)) {
+            if (waiting_.elapsed() < static_cast<qint64>((parts.size() > 1 && !ok ? 0 : limit) * 1000)) {
                 QTimer::singleShot(200, this, [this] { PressNext(); });
                 return;
             }
-            Platform::Log::Error("\"" + name.mid(6).toStdString() + "\" never appeared");
+            Platform::Log::Error("\"" + target.toStdString() + "\" never appeared");
             failed_ = true;
         }
         ++nextPress_;

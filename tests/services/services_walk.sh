@@ -23,7 +23,9 @@ quit="--press SettingBtn --press SettingQuitGameBtn"
     { echo "the menu run failed (log: $out/log-menu.txt)"; exit 1; }
 
 # Two wins already, never asked to rate: the next win is the third.
-python3 - "$out/data/prefs.sqlite" <<'PY' || exit 1
+# The autoplayer usually beats level 1, but a game can end in a draw: up to three games.
+for attempt in 1 2 3; do
+    python3 - "$out/data/prefs.sqlite" <<'PY' || exit 1
 import json, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 text, = db.execute("SELECT value FROM prefs WHERE key='DATABASE_USERDATA'").fetchone()
@@ -33,19 +35,22 @@ record["data"]["countShowRateUs"] = 0
 db.execute("UPDATE prefs SET value=? WHERE key='DATABASE_USERDATA'", (json.dumps(record),))
 db.commit()
 PY
-
-PAWNWICK_AUTOPLAY="$out/shots" PAWNWICK_AUTOPLAY_STAY=1 "$bin/pawnwick" --data-dir "$out/data" --silent \
-    --mode unlimited --level 1 --quit-after 400 \
-    --press until:RateStar1 --press "shot:$out/3-rate-prompt.png" --press popRateUsOk \
-    --press btnX2 --press until:adRewardPending --press "shot:$out/4-rewarded-video.png" \
-    --press until:adRewardGranted --press AdCloseBtn --press "shot:$out/5-gold-doubled.png" \
-    --press btnMainMenu --press until:houseAd --press "shot:$out/6-interstitial.png" \
-    --press AdCloseBtn --press until:PlayBtn --press "shot:$out/7-back-on-the-menu.png" \
-    $quit >"$out/log-game.txt" 2>&1
-status=$?
-grep "\[autoplay\] result" "$out/log-game.txt"
+    PAWNWICK_AUTOPLAY="$out/shots" PAWNWICK_AUTOPLAY_STAY=1 "$bin/pawnwick" --data-dir "$out/data" \
+        --silent --mode unlimited --level 1 --quit-after 240 \
+        --press until:btnMainMenu --press until:RateStar1:6 --press "shot:$out/3-rate-prompt.png" \
+        --press popRateUsOk --press btnX2 --press until:adRewardPending:5 \
+        --press "shot:$out/4-rewarded-video.png" --press until:adRewardGranted:20 \
+        --press AdCloseBtn --press "shot:$out/5-gold-doubled.png" --press btnMainMenu \
+        --press until:houseAd:5 --press "shot:$out/6-interstitial.png" --press AdCloseBtn \
+        --press until:PlayBtn:10 --press "shot:$out/7-back-on-the-menu.png" \
+        $quit >"$out/log-game.txt" 2>&1
+    status=$?
+    grep "\[autoplay\] result" "$out/log-game.txt"
+    grep -q "\[autoplay\] result win" "$out/log-game.txt" && break
+    # Not a win: the rest of the walk had nothing to show. Leave the menu run's events only.
+    rm -f "$out"/[3-7]-*.png
+done
 [ "$status" -eq 0 ] || { echo "the game run failed with $status (log: $out/log-game.txt)"; exit 1; }
-grep -q "\[autoplay\] result win" "$out/log-game.txt" || { echo "the game was not won"; exit 1; }
 for shot in 1-consent 2-menu-banner 3-rate-prompt 4-rewarded-video 5-gold-doubled 6-interstitial \
             7-back-on-the-menu; do
     [ -s "$out/$shot.png" ] || { echo "missing screenshot $shot"; exit 1; }
