@@ -25,3 +25,23 @@ QString LocaleBinding::code() const {
     return QString::fromStdString(
         LanguageHelper::Get2LetterISOCodeFromSystemLanguage(Locale::CurrentLanguage()));
 }
+
+QString LocaleBinding::tr(const QString& english, const QString&) const {
+    LocalizeBase::EnsureLanguageSet();
+    if (english.isEmpty()) return english;
+    const std::string text = english.toStdString();
+    for (const auto& [key, value] : Locale::DefaultStrings()) {
+        if (value == text) return QString::fromStdString(LocalizeBase::GetLocalizedString(key));
+        // "Do not exceed {0} times in a game": the number stays where it was.
+        const auto mark = value.find("{0}");
+        if (mark == std::string::npos) continue;
+        const std::string before = value.substr(0, mark), after = value.substr(mark + 3);
+        if (text.size() > before.size() + after.size() && text.compare(0, before.size(), before) == 0 &&
+            text.compare(text.size() - after.size(), after.size(), after) == 0) {
+            const std::string argument = text.substr(before.size(), text.size() - before.size() - after.size());
+            return QString::fromStdString(
+                FormatText(LocalizeBase::GetLocalizedString(key), {argument}));
+        }
+    }
+    return english;
+}

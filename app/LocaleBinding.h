@@ -26,6 +26,10 @@ public:
     QVariant t() const;
     // Two-letter code of the chosen language ("en", "vi").
     QString code() const;
+    // A text some part of the game wrote in English, in the chosen language when the English
+    // table has it (templates with {0} too); otherwise as it came. Pass Loc.code so a binding
+    // follows the language: Loc.tr(text, Loc.code).
+    Q_INVOKABLE QString tr(const QString& english, const QString& code = {}) const;
 
 signals:
     void changed();

@@ -70,7 +70,8 @@ Item {
         id: modeTitle
         anchors.horizontalCenter: parent.horizontalCenter
         y: scene.stageY + 20
-        text: scene.view ? scene.view.modeTitle : ""
+        // The time mode by name: TXT_MODE_BASIC …
+        text: scene.view ? (Loc.t["TXT_MODE_" + scene.view.modeTitle.toUpperCase()] || scene.view.modeTitle) : ""
         color: Theme.gold
         font.family: Theme.font
         font.pixelSize: 30
@@ -119,6 +120,7 @@ Item {
     PlayerPanel {
         id: computerPanel
         objectName: "computerPanel"
+        translateName: true
         x: scene.stageX + 14
         y: scene.stageY + 78
         info: scene.view ? scene.view.computer : null
@@ -340,8 +342,8 @@ Item {
     PwPopup {
         objectName: "confirmPopup"
         z: 130
-        title: scene.view ? scene.view.confirm.title : ""
-        message: scene.view ? scene.view.confirm.content : ""
+        title: Loc.tr(scene.view ? scene.view.confirm.title : "", Loc.code)
+        message: Loc.tr(scene.view ? scene.view.confirm.content : "", Loc.code)
         shown: scene.view ? scene.view.confirm.open : false
         onAccepted: { if (scene.view) scene.view.confirmOk(); }
         okText: Loc.t.TXT_OK
@@ -353,8 +355,8 @@ Item {
     PwPopup {
         objectName: "noticePopup"
         z: 140
-        title: scene.view ? scene.view.notice.title : ""
-        message: scene.view ? scene.view.notice.content : ""
+        title: Loc.tr(scene.view ? scene.view.notice.title : "", Loc.code)
+        message: Loc.tr(scene.view ? scene.view.notice.content : "", Loc.code)
         shown: scene.view ? scene.view.notice.open : false
         onAccepted: { if (scene.view) scene.view.closeNotice(); }
     }

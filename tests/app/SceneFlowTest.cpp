@@ -6,6 +6,8 @@
 #include "AppShell.h"
 #include "Boot.h"
 #include "FixResolutionCanvas.h"
+#include "LocaleBinding.h"
+#include "menus/Locale.h"
 #include "GameController.h"
 #include "SceneRegistry.h"
 #include "data/StaticData.h"
@@ -408,5 +410,22 @@ TEST_F(SceneFlow, TheMenuOpensOnTheModeScreenWhenAGameAsksForIt) {
     EXPECT_TRUE(menu->Element(QStringLiteral("SelectModeAndLevel"))->property("active").toBool());
     EXPECT_FALSE(menu->Element(QStringLiteral("menuPanel"))->property("active").toBool());
     EXPECT_EQ(StaticData::statusUI, StatusUI::None);
+}
+}  // namespace
+
+namespace {
+// Texts the game scene writes in English reach the screen in the chosen language.
+TEST_F(SceneFlow, EnglishTextsOfTheGameAreShownInTheChosenLanguage) {
+    Quenrix::QSDK::LocalizeBase::SetCurrentLanguage(Quenrix::QSDK::SystemLanguage::Vietnamese);
+    LocaleBinding loc;
+    const std::string wait = Quenrix::QSDK::LocalizeBase::GetLocalizedString("TXT_WAIT_TURN");
+    ASSERT_FALSE(wait.empty());
+    EXPECT_EQ(loc.tr(QStringLiteral("Wait for your turn!")).toStdString(), wait);
+    const QString limit = loc.tr(QStringLiteral("Do not exceed 3 times in a game"));
+    EXPECT_NE(limit, QStringLiteral("Do not exceed 3 times in a game"));
+    EXPECT_TRUE(limit.contains(QLatin1Char('3')));
+    EXPECT_EQ(loc.tr(QStringLiteral("Walker5")), QStringLiteral("Walker5"));
+    Quenrix::QSDK::LocalizeBase::SetCurrentLanguage(Quenrix::QSDK::SystemLanguage::English);
+    EXPECT_EQ(loc.tr(QStringLiteral("Wait for your turn!")), QStringLiteral("Wait for your turn!"));
 }
 }  // namespace

@@ -56,7 +56,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: levelPopup.level ? levelPopup.level.name : ""
+            text: Loc.tr(levelPopup.level ? levelPopup.level.name : "", Loc.code)
             color: Theme.text
             font.family: Theme.font
             font.pixelSize: 30

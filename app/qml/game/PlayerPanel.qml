@@ -10,6 +10,8 @@ Item {
     id: panel
     required property PlayerPanelView info
     property bool showMoveTime: false
+    // The computer is named by its level, which follows the language; a player's name does not.
+    property bool translateName: false
     // Object name of the captured-pieces row, which automation presses.
     property string eatenButton: ""
     property bool listAbove: false
@@ -49,7 +51,7 @@ Item {
         y: 10
         spacing: 2
         Text {
-            text: panel.info ? panel.info.name : ""
+            text: panel.translateName ? Loc.tr(panel.info ? panel.info.name : "", Loc.code) : (panel.info ? panel.info.name : "")
             color: panel.active ? "#eee3ba" : "#807a63"
             font.family: Theme.font
             font.pixelSize: 20

@@ -30,7 +30,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 26
-            text: result.kind === "win" ? "VICTORY" : result.kind === "draw" ? "DRAW" : "DEFEAT"
+            text: result.kind === "win" ? Loc.t.TXT_VICTORY : result.kind === "draw" ? Loc.t.TXT_DRAW_CAPS : Loc.t.TXT_DEFEAT
             color: result.kind === "win" ? Theme.gold : result.kind === "draw" ? Theme.blue : Theme.red
             font.family: Theme.font
             font.pixelSize: 44
