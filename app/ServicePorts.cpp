@@ -81,6 +81,18 @@ void ConnectMatchAds(MatchServices& services) {
     using Quenrix::AdsHelper;
     services.isInterstitialReady = [](int placement) { return AdsHelper::HasInterAd(placement); };
     services.showInterstitial = [](int placement, std::function<void()> onClosed) {
+        // An advert on screen during a game is not the player leaving it: the match files no
+        // provisional loss while it shows.
+        GameAIManager* match = CurrentMatch();
+        if (match && AdsHelper::IsInitialized() && AdsHelper::HasInterAd(placement) &&
+            !match->isShowAds) {
+            match->isShowAds = true;
+            AdsHelper::ShowInterstitial(placement, [onClosed = std::move(onClosed)] {
+                if (GameAIManager* m = CurrentMatch()) m->isShowAds = false;
+                if (onClosed) onClosed();
+            });
+            return;
+        }
         AdsHelper::ShowInterstitial(placement, std::move(onClosed), false);
     };
     services.isRewardedReady = [] { return AdsHelper::HasRewardAd(); };
