@@ -5,21 +5,27 @@
 using namespace Quenrix::QSDK;
 
 LocaleBinding::LocaleBinding(QObject* parent)
-    : QObject(parent), listener_(LocalizeBase::LanguageChanged().AddListener([this] { emit changed(); })) {}
+    : QObject(parent), listener_(LocalizeBase::LanguageChanged().AddListener([this] {
+          Rebuild();
+          emit changed();
+      })) {
+    LocalizeBase::EnsureLanguageSet();
+    Rebuild();
+}
 
 LocaleBinding::~LocaleBinding() { LocalizeBase::LanguageChanged().RemoveListener(listener_); }
 
 LocaleBinding* LocaleBinding::create(QQmlEngine*, QJSEngine*) { return new LocaleBinding; }
 
-QVariant LocaleBinding::t() const {
-    LocalizeBase::EnsureLanguageSet();
-    QVariantMap table;
+void LocaleBinding::Rebuild() {
+    table_.clear();
     for (const StringTable* source :
          {&Locale::DefaultStrings(), &Locale::DeviceStrings(), &Locale::CurrentStrings()})
         for (const auto& [key, text] : *source)
-            table.insert(QString::fromStdString(key), QString::fromStdString(text));
-    return table;
+            table_.insert(QString::fromStdString(key), QString::fromStdString(text));
 }
+
+QVariant LocaleBinding::t() const { return table_; }
 
 QString LocaleBinding::code() const {
     return QString::fromStdString(

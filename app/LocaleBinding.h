@@ -35,5 +35,8 @@ signals:
     void changed();
 
 private:
+    void Rebuild();
     std::uint64_t listener_ = 0;
+    // Every binding reads the table; it is built once per language.
+    QVariantMap table_;
 };
