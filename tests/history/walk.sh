@@ -46,6 +46,22 @@ for shot in history-list history-replay history-result; do
     [ -s "$out/$shot.png" ] || { echo "missing screenshot $shot"; exit 1; }
 done
 
+# What the pictures must show (design coordinates of a 540 x 960 window): the top row's result
+# in its colour, and the result panel's title in its colour, absent mid-game.
+if grep -q 'White "Player"' "$out/game.pgn"; then won='1-0'; lost='0-1'; else won='0-1'; lost='1-0'; fi
+if grep -q "Result \"$won\"" "$out/game.pgn"; then row=FFCA00; title=ffc93c
+elif grep -q "Result \"$lost\"" "$out/game.pgn"; then row=d21c3a; title=ff5a6a
+else row=""; title=47a6ff; fi
+count() { python3 "$(dirname "$0")/pixels.py" "$@"; }
+if [ -n "$row" ]; then
+    [ "$(count "$out/history-list.png" 24 292 516 368 $row)" -ge 100 ] ||
+        { echo "the top row does not show the game's result"; exit 1; }
+fi
+[ "$(count "$out/history-result.png" 60 330 480 410 $title)" -ge 500 ] ||
+    { echo "the result panel's title is not shown"; exit 1; }
+[ "$(count "$out/history-replay.png" 60 330 480 410 $title)" -lt 100 ] ||
+    { echo "a result panel shows mid-game"; exit 1; }
+
 # A game left by closing the window stays filed as lost.
 game --data-dir "$out/left" --mode quick --level 1 --quit-after 5 >"$out/left.log" 2>&1 ||
     { echo "the left game failed"; exit 1; }
