@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "AppShell.h"
-#include "Automation.h"
+#include "automation/AutoPlayer.h"
+#include "automation/Automation.h"
 #include "Boot.h"
 #include "FrameStats.h"
 #include "RenderBackend.h"
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(chooseFile))
         Menus::MainMenuView::automationFile =
             QUrl::fromLocalFile(QFileInfo(parser.value(chooseFile)).absoluteFilePath()).toString();
+    AutoPlayer::InstallFromEnvironment();
     Automation::Options automation;
     BootOptions boot;
     bool ok = true;

@@ -7,11 +7,11 @@
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
-#include "match/AutoPlayer.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "services/audio/AudioController.h"
 #include "rules/Hooks.h"
 
 // ---------------------------------------------------------------- scene object
@@ -28,7 +28,7 @@ GameAIManagerObject::GameAIManagerObject(GameAINewComputer& engineAdapter,
 
 GameAIManagerObject::~GameAIManagerObject() {
     if (view) view->Detach();
-    autoPlayer.reset();
+    companion.reset();
     manager.reset();
 }
 
@@ -39,13 +39,7 @@ void GameAIManagerObject::Awake() {
     adapter.SetGameAIManager(manager.get());
     TarnChess::SetPlayerTurnQuery([b = board.get()] { return b->IsMyTurn(); });
     if (view) view->Attach(this);
-    const std::string autoplay = AutoPlayer::FolderFromEnvironment();
-    if (!autoplay.empty()) {
-        autoPlayer = std::make_unique<AutoPlayer>(*manager, *board, autoplay);
-        autoPlayer->requestScreenshot = [this](const std::string& file, bool last) {
-            if (view) emit view->screenshotRequested(QString::fromStdString(file), last);
-        };
-    }
+    if (makeCompanion) companion = makeCompanion(*this);
 }
 
 void GameAIManagerObject::Start() {
@@ -57,7 +51,7 @@ void GameAIManagerObject::Update() {
     const double dt = loop().clock().deltaTime();
     board->Update(dt);
     manager->Update(dt);
-    if (autoPlayer) autoPlayer->Update(dt);
+    if (companion) companion->Update(dt);
 }
 
 void GameAIManagerObject::LateUpdate() {
@@ -78,7 +72,9 @@ void GameAIManagerObject::OnDestroy() {
 
 MatchServices DefaultMatchServices(Platform::SceneManager& scenes) {
     MatchServices s;
-    s.playSfx = [](const std::string& name) { TarnChess::RequestSound(name); };
+    s.playSfx = [](const std::string& name) {
+        if (AudioController::instance) AudioController::instance->PlaySfx(name, false);
+    };
     auto pending = std::make_shared<std::shared_ptr<Platform::AsyncOperation>>();
     s.preloadScene = [pending, &scenes](const std::string& scene) {
         auto op = scenes.LoadSceneAsync(scene);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,7 +16,6 @@
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 
-class AutoPlayer;
 class ChessManager;
 class GameAINewComputer;
 class GameAIManagerObject;
@@ -37,6 +37,16 @@ public:
 
     GameAIManager& match() { return *manager; }
     ChessManager& chessBoard() { return *board; }
+    PlayAISceneView* sceneView() { return view; }
+
+    // Something that runs beside the match every frame, after it (the automation's player).
+    class Companion {
+    public:
+        virtual ~Companion() = default;
+        virtual void Update(double dt) = 0;
+    };
+    // Set by unattended runs: makes the companion of each new match (null: none).
+    static inline std::function<std::unique_ptr<Companion>(GameAIManagerObject&)> makeCompanion;
 
 private:
     GameAINewComputer& adapter;
@@ -45,11 +55,11 @@ private:
     std::unique_ptr<GameAIManager> manager;
     QPointer<PlayAISceneView> view;
     std::optional<std::uint32_t> seed;
-    std::unique_ptr<AutoPlayer> autoPlayer;
+    std::unique_ptr<Companion> companion;
 };
 
 // The services the game scene uses when the caller gives none of its own: sounds through the
-// rules model's sound hook, scenes through the process-wide scene manager, the player record
+// audio service, scenes through the process-wide scene manager, the player record
 // through Commons, the level screen's preference, and local stand-ins for the rest.
 MatchServices DefaultMatchServices(
     Platform::SceneManager& scenes = Platform::SceneManager::Instance());

@@ -1,9 +1,11 @@
-#include "match/AutoPlayer.h"
+#include "automation/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include <QPointer>
 
 #include "board/ChessManager.h"
 #include "match/GameAIManager.h"
@@ -19,6 +21,19 @@ AutoPlayer::AutoPlayer(GameAIManager& m, ChessManager& b, std::string screenshot
 std::string AutoPlayer::FolderFromEnvironment() {
     const char* value = std::getenv("PAWNWICK_AUTOPLAY");
     return value ? std::string(value) : std::string();
+}
+
+void AutoPlayer::InstallFromEnvironment() {
+    const std::string folder = FolderFromEnvironment();
+    if (folder.empty()) return;
+    GameAIManagerObject::makeCompanion = [folder](GameAIManagerObject& scene) {
+        auto player = std::make_unique<AutoPlayer>(scene.match(), scene.chessBoard(), folder);
+        QPointer<PlayAISceneView> view = scene.sceneView();
+        player->requestScreenshot = [view](const std::string& file, bool last) {
+            if (view) emit view->screenshotRequested(QString::fromStdString(file), last);
+        };
+        return std::unique_ptr<GameAIManagerObject::Companion>(std::move(player));
+    };
 }
 
 void AutoPlayer::Shot(const std::string& name, bool last) {

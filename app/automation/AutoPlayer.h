@@ -2,7 +2,7 @@
 // test, demos): on each turn it picks a move with the rules model's evaluator and taps it on the
 // board like a person would, and it asks the view for screenshots at a few moments of the game.
 // Turned on by the environment variable PAWNWICK_AUTOPLAY, whose value is the folder for the
-// screenshots.
+// screenshots (InstallFromEnvironment, called by the game's main).
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,9 @@
 class ChessManager;
 class GameAIManager;
 
-class AutoPlayer {
+#include "match/scene/PlayAIScene.h"
+
+class AutoPlayer : public GameAIManagerObject::Companion {
 public:
     // Seconds between the player's turn starting and the first tap, and between taps.
     static constexpr double kThinkSeconds = 0.15;
@@ -27,8 +29,11 @@ public:
 
     // The folder from PAWNWICK_AUTOPLAY; empty when autoplay is off.
     static std::string FolderFromEnvironment();
+    // With PAWNWICK_AUTOPLAY set, every game scene gets an autoplayer that asks its view for the
+    // screenshots.
+    static void InstallFromEnvironment();
 
-    void Update(double dt);
+    void Update(double dt) override;
 
     // Asked to save a picture of the screen to a file; `last` after the result is shown.
     std::function<void(const std::string& file, bool last)> requestScreenshot;
