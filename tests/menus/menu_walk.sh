@@ -86,4 +86,20 @@ PY
 for shot in 1-title 2-menu 3-mode-level 4-game 5-back-in-menu 6-settings-vi 7-profile 8-quit-question; do
     [ -s "$out/walk-$shot.png" ] || { echo "no picture of $shot"; exit 1; }
 done
+# The same way with the keyboard alone: Enter takes the welcome, opens the mode and level
+# screen and starts the game; Escape on the game asks to give up.
+keys=$(mktemp -d)
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/pawnwick" --data-dir "$keys" --silent \
+    --fail-on-qml-warning --scene UI --press popConsentCancel --press wait:0.5 \
+    --press key:Return --press wait:0.5 --press key:Return --press wait:0.5 \
+    --press "shot:$out/walk-keys-1-mode-level.png" --press key:Return --press wait:2 \
+    --press key:Escape --press "shot:$out/walk-keys-2-give-up.png" --press btnConfirmCancel \
+    --quit-after 30 >"$out/walk-keys.log" 2>&1 || { status=$?; cat "$out/walk-keys.log"; rm -rf "$keys"; exit "$status"; }
+python3 - "$keys" <<'PY' || { cat "$out/walk-keys.log"; rm -rf "$keys"; exit 1; }
+import sqlite3, sys
+values = dict(sqlite3.connect(sys.argv[1] + "/prefs.sqlite").execute("select key, value from prefs"))
+assert int(values["LastLevel"]) == 3 and int(values["Mode"]) == 0, values.get("LastLevel")
+PY
+rm -rf "$keys"
+grep -q "scene PlayAIScene shown" "$out/walk-keys.log" || { echo "the keyboard did not start a game"; exit 1; }
 echo "walk done; pictures in $out"
