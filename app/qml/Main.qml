@@ -27,7 +27,12 @@ Window {
 
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Escape || event.key === Qt.Key_Backspace) {
-                Shell.deviceBack();
+                // A full-window advert takes the Back key: it closes the advert once that is
+                // allowed and never reaches the screen underneath.
+                if (Services.adOpen)
+                    Services.closeAd();
+                else
+                    Shell.deviceBack();
                 event.accepted = true;
             }
         }

@@ -41,6 +41,12 @@ std::string InstallId() {
 }  // namespace
 
 void StartServices(Platform::FrameLoop& loop) {
+    // A fresh start: nothing of an earlier start (tests start many times in one process) stays.
+    Quenrix::ServicesHelper::Reset();
+    Quenrix::AnalyticsHelper::Reset();
+    Quenrix::AdsHelper::Reset();
+    HouseAdProvider::Instance().Reset();
+    ConsentManager::Instance().Reset();
     const std::string data = Platform::Device::PersistentDataPath();
     ServiceSettings::Current() = ServiceSettings::Load(data);
     const ServiceSettings& s = ServiceSettings::Current();

@@ -20,6 +20,11 @@
 #include "scenes/Scenes.h"
 #include "shop/ShopViewModels.h"
 #include "services/audio/AudioController.h"
+#include "services/ServiceSettings.h"
+#include "services/ads/AdsHelper.h"
+#include "services/ads/BannerController.h"
+#include "services/ads/ConsentManager.h"
+#include "services/ads/HouseAdProvider.h"
 #include "services/rating/RateUsController.h"
 
 namespace {
@@ -428,4 +433,33 @@ TEST_F(SceneFlow, EnglishTextsOfTheGameAreShownInTheChosenLanguage) {
     Quenrix::QSDK::LocalizeBase::SetCurrentLanguage(Quenrix::QSDK::SystemLanguage::English);
     EXPECT_EQ(loc.tr(QStringLiteral("Wait for your turn!")), QStringLiteral("Wait for your turn!"));
 }
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFlow, FirstMenuVisitAsksForConsentThenShowsTheBannerInItsRoom) {
+    using Quenrix::AdsHelper;
+    Platform::Device::SetInternetReachability(Platform::Reachability::ViaLocalAreaNetwork);
+    Open("UI");
+    auto& consent = Services::ConsentManager::Instance();
+    EXPECT_TRUE(consent.formShown());
+    loop().Advance(3.0);
+    EXPECT_FALSE(AdsHelper::IsInitialized());  // nothing loads before the answer
+    EXPECT_FALSE(Services::HouseAdProvider::Instance().BannerOnScreen());
+
+    consent.Answer(true);
+    loop().Advance(Services::ServiceSettings::Current().adLoadSeconds + 1.0);
+    EXPECT_TRUE(AdsHelper::IsInitialized());
+    EXPECT_TRUE(AdsHelper::HasInterAd(2));
+    EXPECT_TRUE(AdsHelper::HasRewardAd());
+    EXPECT_TRUE(Services::HouseAdProvider::Instance().BannerOnScreen());
+    auto* element = loop().FindObject<BannerController>();
+    ASSERT_NE(element, nullptr);
+    EXPECT_FLOAT_EQ(element->height, element->size);
+
+    // Leaving the menu takes the banner away.
+    Open("History");
+    EXPECT_FALSE(Services::HouseAdProvider::Instance().BannerOnScreen());
+}
+
 }  // namespace
