@@ -295,6 +295,7 @@ void ComputerPlayer::HandleIdleState() {
         for (const auto& m : *sr.searchMoves) goStr += " " + TextIO::MoveToUCIString(m);
     }
     uciEngine->WriteLineToEngine(goStr);
+    LogInfo("search " + std::to_string(sr.searchId) + " sent");
     SetState(sr.ponderMove ? MainState::Ponder : MainState::Search);
 }
 
