@@ -306,9 +306,11 @@ void UciEngine::cmdSetOption(const std::string& args) {
             double held = std::clamp(std::round(d), double(MIN_ELO), double(MAX_ELO));
             elo_ = int(held);
             if (held != d)
-                send("info string UCI_Elo " + value + " is not a whole number in " +
-                     std::to_string(MIN_ELO) + ".." + std::to_string(MAX_ELO) + "; using " +
-                     std::to_string(elo_));
+                send("info string UCI_Elo " + value +
+                     (d < MIN_ELO || d > MAX_ELO ? " is outside " + std::to_string(MIN_ELO) +
+                                                       ".." + std::to_string(MAX_ELO)
+                                                 : std::string(" is not a whole number")) +
+                     "; using " + std::to_string(elo_));
         }
     } else if (key == "strength") {
         // The game sends the step of its UCI_Elo right after it: a step that merely names the
