@@ -49,7 +49,7 @@ constexpr Calibration CALIBRATION[] = {
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
     {1550, 1765},
-    {1850, 2009},
+    {1850, 2045},
     {2000, 2093},
     {2300, 2255},
     {double(MAX_ELO), double(MAX_ELO)},
