@@ -61,9 +61,20 @@ QVariant BoardCellModel::data(const QModelIndex& index, int role) const {
             return (cell.animMove || cell.attAnim) ? Q(cell.lastAnimation) : QString();
         case AnimationPlaysRole:
             return cell.animationPlays;
+        case PieceNameRole:
+            return cell.piece ? PieceNameKey(cell.piece->color, cell.piece->type) : QString();
         default:
             return {};
     }
+}
+
+QString BoardCellModel::PieceNameKey(PieceColor color, PieceType type) {
+    static const char* const kNames[] = {"PAWN", "BISHOP", "KNIGHT", "ROOK", "QUEEN", "KING"};
+    const int t = static_cast<int>(type);
+    if (t < 0 || t > 5) return {};
+    return QStringLiteral("TXT_%1_%2")
+        .arg(color == WHITE ? QStringLiteral("WHITE") : QStringLiteral("BLACK"),
+             QLatin1String(kNames[t]));
 }
 
 QHash<int, QByteArray> BoardCellModel::roleNames() const {
@@ -80,7 +91,8 @@ QHash<int, QByteArray> BoardCellModel::roleNames() const {
             {LastMoveAllyRole, "lastMoveAlly"},
             {LastMoveEnemyRole, "lastMoveEnemy"},
             {AnimationRole, "animation"},
-            {AnimationPlaysRole, "animationPlays"}};
+            {AnimationPlaysRole, "animationPlays"},
+            {PieceNameRole, "pieceName"}};
 }
 
 void BoardCellModel::Refresh() {
@@ -191,7 +203,8 @@ BoardViewModel::BoardViewModel(ChessManager& boardModel, QObject* parent)
       board(boardModel),
       cellModel(boardModel, this),
       pieceModel(boardModel, this),
-      slideModel(boardModel, this) {
+      slideModel(boardModel, this),
+      keyboard(boardModel) {
     board.onChanged = [this] { Refresh(); };
 }
 
@@ -245,4 +258,14 @@ void BoardViewModel::promote(int pieceType) {
 
 void BoardViewModel::setBoardSize(double width, double height) {
     board.SetBoardSize(width, height);
+}
+
+bool BoardViewModel::key(int keyCode, const QString& text) {
+    const bool used = keyboard.HandleKey(keyCode, text.toStdString());
+    if (used) emit changed();
+    return used;
+}
+
+QString BoardViewModel::moveMessage() const {
+    return Q(keyboard.Message());
 }

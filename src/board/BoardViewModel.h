@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "board/BoardKeyboard.h"
 #include "board/ChessManager.h"
 
 class BoardCellModel : public QAbstractListModel {
@@ -29,7 +30,9 @@ public:
         LastMoveEnemyRole,
         AnimationRole,
         AnimationPlaysRole,
+        PieceNameRole,  // locale key of what stands there ("TXT_WHITE_KNIGHT"), empty if nothing
     };
+    static QString PieceNameKey(PieceColor color, PieceType type);
     explicit BoardCellModel(ChessManager& board, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -103,6 +106,14 @@ class BoardViewModel : public QObject {
     Q_PROPERTY(double tilesOffsetY READ tilesOffsetY NOTIFY changed)
     Q_PROPERTY(double piecesScaleY READ piecesScaleY NOTIFY changed)
     Q_PROPERTY(double tilesScaleY READ tilesScaleY NOTIFY changed)
+    // Keyboard play: the cursor cell, the promotion choice (0 knight .. 3 queen), the move box.
+    Q_PROPERTY(int cursorCell READ cursorCell NOTIFY changed)
+    Q_PROPERTY(bool cursorShown READ cursorShown NOTIFY changed)
+    Q_PROPERTY(int promotionChoice READ promotionChoice NOTIFY changed)
+    Q_PROPERTY(bool moveBoxOpen READ moveBoxOpen NOTIFY changed)
+    Q_PROPERTY(QString moveBoxText READ moveBoxText NOTIFY changed)
+    // Locale key of the refused typed move's message; empty when none.
+    Q_PROPERTY(QString moveMessage READ moveMessage NOTIFY changed)
 
 public:
     explicit BoardViewModel(ChessManager& board, QObject* parent = nullptr);
@@ -134,6 +145,15 @@ public:
     // PieceType of the chosen piece: 1 bishop, 2 knight, 3 rook, 4 queen.
     Q_INVOKABLE void promote(int pieceType);
     Q_INVOKABLE void setBoardSize(double width, double height);
+    // A key press (Qt::Key and its text); true when the board used it.
+    Q_INVOKABLE bool key(int keyCode, const QString& text);
+
+    int cursorCell() const { return keyboard.Cursor(); }
+    bool cursorShown() const { return keyboard.CursorShown(); }
+    int promotionChoice() const { return keyboard.PromotionChoice(); }
+    bool moveBoxOpen() const { return keyboard.MoveBoxOpen(); }
+    QString moveBoxText() const { return QString::fromStdString(keyboard.MoveBoxText()); }
+    QString moveMessage() const;
 
     // Re-reads the board; connected to the board's change notification.
     void Refresh();
@@ -146,4 +166,5 @@ private:
     BoardCellModel cellModel;
     BoardPieceModel pieceModel;
     BoardSlideModel slideModel;
+    BoardKeyboard keyboard;
 };

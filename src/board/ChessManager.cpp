@@ -366,6 +366,13 @@ void ChessManager::PressCell(int cell, int touchCount) {
     Notify();
 }
 
+void ChessManager::DropSelection() {
+    CancelDrag();
+    ClearHightlight();
+    Deselect();
+    Notify();
+}
+
 void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
     if (++countMyMove > 4) {
         countMyMove = 0;

@@ -88,6 +88,8 @@ public:
     // A press on a cell by index (what OnPointerDown does once the cell is found).
     void PressCell(int cell, int touchCount = 1);
     void OnPromoteClick(PieceType newType);
+    // Lets go of the picked piece and its hints (the keyboard's Escape).
+    void DropSelection();
     // The cell under a point, or -1.
     int getCellSelect(double x, double y) const;
     // Size of the cell layer as laid out by the view; cells are re-centred on it.
