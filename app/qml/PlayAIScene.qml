@@ -138,6 +138,11 @@ Item {
         boardImage: scene.view ? scene.view.boardImage : ""
         kingEffect: scene.view ? scene.view.kingEffect : false
         kingEffectCell: scene.view ? scene.view.kingEffectCell : -1
+        // The board holds the keyboard whenever no popup does.
+        readonly property bool keysFree: scene.view !== null && !scene.view.settingOpen
+                                         && !scene.view.confirm.open && !scene.view.notice.open
+        onKeysFreeChanged: if (keysFree) forceActiveFocus()
+        Component.onCompleted: if (keysFree) forceActiveFocus()
     }
 
     // The captured pieces flying to their panel.

@@ -17,6 +17,14 @@ Item {
     width: side
     height: side
 
+    // Keys go to the board's keyboard controller; what it leaves (Escape with nothing picked)
+    // goes on to the window, where it acts as Back.
+    Keys.onPressed: (event) => {
+        event.accepted = boardArea.boardModel ? boardArea.boardModel.key(event.key, event.text) : false;
+    }
+    Accessible.role: Accessible.Table
+    Accessible.name: Loc.t.TXT_BOARD
+
     function pic(path) {
         return path ? "image://pawnwick/" + path : "";
     }
@@ -56,6 +64,12 @@ Item {
             required property bool lastMoveEnemy
             required property bool animationPlays
             required property string animation
+            required property string square
+            required property string pieceName
+            Accessible.role: Accessible.Cell
+            Accessible.name: pieceName
+                             ? String(Loc.t.TXT_PIECE_ON_SQUARE).replace("{0}", Loc.t[pieceName]).replace("{1}", square)
+                             : String(Loc.t.TXT_EMPTY_SQUARE).replace("{0}", square)
             x: centerX - width / 2
             y: centerY - height / 2
             width: boardArea.cw
@@ -206,9 +220,68 @@ Item {
         }
     }
 
+    // The keyboard cursor.
+    Rectangle {
+        objectName: "boardCursor"
+        readonly property int cell: boardArea.boardModel ? boardArea.boardModel.cursorCell : 12
+        visible: boardArea.boardModel !== null && boardArea.boardModel.cursorShown && boardArea.activeFocus
+        z: 9
+        x: (cell % 8) * boardArea.cw
+        y: (7 - Math.floor(cell / 8)) * boardArea.ch
+        width: boardArea.cw
+        height: boardArea.ch
+        color: "transparent"
+        border.color: Theme.gold
+        border.width: 4
+        radius: 4
+    }
+
+    // The move box, opened by typing a letter or digit.
+    Rectangle {
+        objectName: "moveBox"
+        visible: boardArea.boardModel !== null && boardArea.boardModel.moveBoxOpen
+        z: 25
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12
+        width: Math.min(parent.width - 24, 420)
+        height: moveColumn.height + 20
+        radius: 12
+        color: Theme.panel
+        border.color: Theme.gold
+        border.width: 2
+        Accessible.role: Accessible.EditableText
+        Accessible.name: Loc.t.TXT_MOVE_BOX
+        Accessible.description: boardArea.boardModel && boardArea.boardModel.moveMessage
+                                ? Loc.t[boardArea.boardModel.moveMessage] : ""
+        Column {
+            id: moveColumn
+            anchors.centerIn: parent
+            width: parent.width - 24
+            spacing: 4
+            Text {
+                objectName: "moveBoxText"
+                width: parent.width
+                text: Loc.t.TXT_MOVE_BOX + ": " + (boardArea.boardModel ? boardArea.boardModel.moveBoxText : "") + "\u258f"
+                color: "#ffffff"
+                font.pixelSize: 26
+                font.bold: true
+            }
+            Text {
+                objectName: "moveBoxMessage"
+                width: parent.width
+                visible: text !== ""
+                text: boardArea.boardModel && boardArea.boardModel.moveMessage ? Loc.t[boardArea.boardModel.moveMessage] : ""
+                color: Theme.red
+                font.pixelSize: 20
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
     MouseArea {
         anchors.fill: parent
         z: 20
+        Accessible.ignored: true
         onPressed: (mouse) => { if (boardArea.boardModel) boardArea.boardModel.press(mouse.x, mouse.y, 1) }
         onPositionChanged: (mouse) => { if (boardArea.boardModel && pressed) boardArea.boardModel.drag(mouse.x, mouse.y) }
         onReleased: (mouse) => { if (boardArea.boardModel) boardArea.boardModel.release(mouse.x, mouse.y) }
@@ -236,13 +309,20 @@ Item {
                 delegate: Rectangle {
                     id: promoButton
                     required property var modelData
+                    required property int index
+                    readonly property string pieceKey: "TXT_" + (boardArea.boardModel && boardArea.boardModel.playerIsBlack ? "BLACK_" : "WHITE_")
+                                                       + ["KNIGHT", "BISHOP", "ROOK", "QUEEN"][index]
                     objectName: "btnPromote" + modelData.type
+                    Accessible.role: Accessible.Button
+                    Accessible.name: String(Loc.t.TXT_PROMOTE_TO).replace("{0}", Loc.t[pieceKey])
+                    Accessible.onPressAction: boardArea.boardModel.promote(promoButton.modelData.type)
                     width: 76
                     height: 96
                     radius: 12
+                    readonly property bool chosen: boardArea.boardModel !== null && boardArea.boardModel.promotionChoice === index
                     color: Theme.panelTop
-                    border.color: Theme.panelEdge
-                    border.width: 2
+                    border.color: chosen ? Theme.gold : Theme.panelEdge
+                    border.width: chosen ? 4 : 2
                     Image {
                         anchors.centerIn: parent
                         width: 64
