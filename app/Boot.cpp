@@ -7,10 +7,12 @@
 #include "data/Commons.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
+#include "data/MainMenuData.h"
 #include "data/StaticData.h"
 #include "engine/connection/StockFishBridge.h"
 #include "menus/MenuServices.h"
 #include "platform/FrameLoop.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "scenes/Scenes.h"
 #include "services/ServicesRuntime.h"
@@ -62,6 +64,11 @@ std::string FirstScene(const BootOptions& options) {
         if (options.gameMode) StaticData::gameMode = static_cast<GameMode>(*options.gameMode);
         if (options.level) StaticData::idLevelCOM = std::clamp(*options.level, 1, 12);
         StaticData::indexStreng = DrawComputerElo(StaticData::idLevelCOM);
+        // The start-up the menu runs: a first game is rated from the welcome gift, not from 0.
+        if (StaticData::userData) {
+            MainMenuData::SeedDocuments();
+            if (MainMenuData::CheckFirstLogin()) Platform::Log::Info("first-login gift granted");
+        }
         scene = "PlayAIScene";
     }
     if (GameController::Instance) GameController::Instance->ChangeScene(scene);

@@ -32,6 +32,12 @@ void AutoPlayer::InstallFromEnvironment() {
         player->requestScreenshot = [view](const std::string& file, bool last) {
             if (view) emit view->screenshotRequested(QString::fromStdString(file), last);
         };
+        player->tapCell = [view](int cell) {
+            if (view) emit view->cellTapRequested(cell);
+        };
+        player->pressButton = [view](const std::string& name) {
+            if (view) emit view->buttonPressRequested(QString::fromStdString(name));
+        };
         return std::unique_ptr<GameAIManagerObject::Companion>(std::move(player));
     };
 }
@@ -53,27 +59,43 @@ void AutoPlayer::LogFrameTimes() const {
                         " max " + ms(1.0));
 }
 
+void AutoPlayer::TapCell(int cell) {
+    if (tapCell) {
+        tapCell(cell);
+    } else {
+        board.PressCell(cell);
+    }
+}
+
+void AutoPlayer::Press(const std::string& button) {
+    Platform::Log::Info("[autoplay] press " + button);
+    if (pressButton) {
+        pressButton(button);
+    } else if (button == "btnRetry") {
+        match.OnClickRetry();
+    } else if (button == "levelPopupOk") {
+        match.LevelUpOkClick();
+    }
+}
+
 void AutoPlayer::Update(double dt) {
     if (!shotResult) frameTimes.push_back(dt);
     const int moves = static_cast<int>(match.history.chessMoves.size());
+    const bool first = game == 1;
     if (!shotOpening && moves >= 3) {
         shotOpening = true;
-        Shot("1-opening");
+        Shot(first ? "1-opening" : "5-replay-opening");
     }
-    if (!shotMiddle && moves >= 13) {
+    if (first && !shotMiddle && moves >= 13) {
         shotMiddle = true;
         Shot("2-middlegame");
     }
-    if (!shotSpecial && moves > 1) {
+    if (first && !shotSpecial && moves > 1) {
         const std::string& last = match.history.chessMoves.back();
         const bool castled = last.find("K-e1 = g1") != std::string::npos ||
                              last.find("K-e1 = c1") != std::string::npos ||
                              last.find("K-e8 = g8") != std::string::npos ||
-                             last.find("K-e8 = c8") != std::string::npos ||
-                             last.find("K-d1 = b1") != std::string::npos ||
-                             last.find("K-d1 = f1") != std::string::npos ||
-                             last.find("K-d8 = b8") != std::string::npos ||
-                             last.find("K-d8 = f8") != std::string::npos;
+                             last.find("K-e8 = c8") != std::string::npos;
         const auto& move = match.history.historyUndos.back().historyBoardUndo.curentMove;
         if (castled || move.promotion != 0) {
             shotSpecial = true;
@@ -82,22 +104,46 @@ void AutoPlayer::Update(double dt) {
     }
     if (match.popups.winPanel.open || match.popups.drawPanel.open || match.popups.losePanel.open) {
         resultShownFor += dt;
+        pressWait -= dt;
+        // The level popup covers the card: it is closed before the card's picture.
+        if (match.popups.popupLevelUp.open) {
+            if (pressWait <= 0) {
+                pressWait = 0.5;
+                Press("levelPopupOk");
+            }
+            resultShownFor = 0.0;
+            return;
+        }
         if (!shotResult && resultShownFor > 1.0) {
             shotResult = true;
+            ++gamesFinished;
             Platform::Log::Info(std::string("[autoplay] result ") +
                                 (match.popups.winPanel.open    ? "win"
                                  : match.popups.drawPanel.open ? "draw"
                                                                : "lose") +
                                 " after " + std::to_string(match.history.chessMoves.size() - 1) +
-                                " half-moves");
+                                " half-moves (game " + std::to_string(game) + ")");
             LogFrameTimes();
             // PAWNWICK_AUTOPLAY_STAY keeps the window open after the result for scripted presses.
-            Shot("4-result", std::getenv("PAWNWICK_AUTOPLAY_STAY") == nullptr);
+            Shot(first ? "4-result" : "6-replay-result",
+                 game >= kGames && std::getenv("PAWNWICK_AUTOPLAY_STAY") == nullptr);
+        }
+        // Then Replay starts the next game.
+        if (shotResult && game < kGames && !replayPressed && resultShownFor > 1.5) {
+            replayPressed = true;
+            Press("btnRetry");
         }
         return;
     }
     if (match.GameEnded()) return;
-    if (match.popups.popupLevelUp.open) match.LevelUpOkClick();
+    if (match.popups.popupLevelUp.open) {
+        wait -= dt;
+        if (wait <= 0) {
+            wait = kThinkSeconds;
+            Press("levelPopupOk");
+        }
+        return;
+    }
     if (!board.IsMyTurn() || !board.slides.empty()) {
         wait = kThinkSeconds;
         return;
@@ -106,11 +152,16 @@ void AutoPlayer::Update(double dt) {
     if (wait > 0) return;
     wait = kThinkSeconds;
     if (board.IsPromoting()) {
-        board.OnPromoteClick(static_cast<PieceType>(promotionType ? promotionType : QUEEN));
+        const int type = promotionType ? promotionType : QUEEN;
+        if (pressButton) {
+            Press("btnPromote" + std::to_string(type));
+        } else {
+            board.OnPromoteClick(static_cast<PieceType>(type));
+        }
         return;
     }
     if (pendingTarget >= 0) {
-        board.PressCell(pendingTarget);
+        TapCell(pendingTarget);
         pendingTarget = -1;
         return;
     }
@@ -132,8 +183,8 @@ void AutoPlayer::PlayOneMove() {
     };
     // A weak computer can be mated within a few moves; hold the mate back until the middle game
     // and a castling have been shown, so that every run has all its screenshots.
-    const bool holdMate =
-        !shotMiddle || (!shotSpecial && match.history.chessMoves.size() < kHoldMateUntilHalfMove);
+    const bool holdMate = game == 1 && (!shotMiddle || (!shotSpecial && match.history.chessMoves.size() <
+                                                                           kHoldMateUntilHalfMove));
     const bool searchMoveMates = mates(move);
     bool develop = TarnChess::KindOf(before[move.target]) == TarnChess::Empty && !searchMoveMates;
     if (holdMate && searchMoveMates) {
@@ -183,6 +234,6 @@ void AutoPlayer::PlayOneMove() {
             promotionType = QUEEN;
             break;
     }
-    board.PressCell(cellOf(move.source));
+    TapCell(cellOf(move.source));
     pendingTarget = cellOf(move.target);
 }

@@ -1,6 +1,7 @@
 // Plays the player's side by itself, for unattended runs of the real window (the end-to-end
 // test, demos): on each turn it picks a move with the rules model's evaluator and taps it on the
 // board like a person would, and it asks the view for screenshots at a few moments of the game.
+// After the first result it presses Replay and plays a second game the same way.
 // Turned on by the environment variable PAWNWICK_AUTOPLAY, whose value is the folder for the
 // screenshots (InstallFromEnvironment, called by the game's main).
 #pragma once
@@ -35,13 +36,24 @@ public:
 
     void Update(double dt) override;
 
-    // Asked to save a picture of the screen to a file; `last` after the result is shown.
+    // Games played in one run: the first, then one more after Replay.
+    static constexpr int kGames = 2;
+
+    // Asked to save a picture of the screen to a file; `last` after the final result is shown.
     std::function<void(const std::string& file, bool last)> requestScreenshot;
+    // Taps a cell (from the player's side) or a named button where the window shows it; without
+    // them the board and the match are called directly.
+    std::function<void(int cell)> tapCell;
+    std::function<void(const std::string& name)> pressButton;
 
 private:
     void Shot(const std::string& name, bool last = false);
     void LogFrameTimes() const;
     void PlayOneMove();
+    void TapCell(int cell);
+    void Press(const std::string& button);
+    // Results seen in this run, across the scene reloads of Replay.
+    static inline int gamesFinished = 0;
 
     GameAIManager& match;
     ChessManager& board;
@@ -52,5 +64,8 @@ private:
     int pendingTarget = -1;
     int promotionType = 0;
     std::vector<double> frameTimes;  // every frame's duration, as the window drove the loop
+    const int game = gamesFinished + 1;
     bool shotOpening = false, shotMiddle = false, shotSpecial = false, shotResult = false;
+    bool replayPressed = false;
+    double pressWait = 0.5;
 };

@@ -33,6 +33,7 @@ Automation::Automation(QQuickWindow& window, AppShell& shell, Options options, Q
         QTimer::singleShot(static_cast<int>(options_.quitAfter * 1000), this,
                            [] { QCoreApplication::quit(); });
     }
+    connect(&shell, &AppShell::sceneChanged, this, [this, &shell] { ListenToScene(shell.scene()); });
     if (!options_.presses.isEmpty()) {
         // Presses start once the first screen is up and has had a moment to settle.
         connect(&shell, &AppShell::sceneReady, this, [this] {
@@ -43,13 +44,76 @@ Automation::Automation(QQuickWindow& window, AppShell& shell, Options options, Q
     }
 }
 
+void Automation::ListenToScene(QObject* view) {
+    if (!view) return;
+    const QMetaObject* meta = view->metaObject();
+    if (meta->indexOfSignal("cellTapRequested(int)") >= 0) {
+        connect(
+            view, SIGNAL(cellTapRequested(int)), this, SLOT(TapCellSlot(int)),
+            Qt::QueuedConnection);
+    }
+    if (meta->indexOfSignal("buttonPressRequested(QString)") >= 0) {
+        connect(view, SIGNAL(buttonPressRequested(QString)), this, SLOT(PressButtonSlot(QString)),
+                Qt::QueuedConnection);
+    }
+}
+
+void Automation::TapCellSlot(int cell) {
+    if (FindItem(window_, QStringLiteral("board"))) TapAt(window_, CellPoint(window_, cell));
+}
+
+void Automation::PressButtonSlot(const QString& name) {
+    if (QQuickItem* item = FindItem(window_, name)) {
+        Tap(window_, *item);
+    } else {
+        Platform::Log::Error("no button named \"" + name.toStdString() + "\" to press");
+    }
+}
+
+void Automation::DeliverKey(Qt::Key code) {
+    QObject* target = &window_;
+    if (!window_.isActive()) {
+        // Still not active: the item that holds the focus takes the key, as it would once the
+        // window is activated.
+        QQuickItem* focus = window_.contentItem();
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (QQuickItem* child : focus->childItems()) {
+                if (child->hasFocus()) {
+                    focus = child;
+                    deeper = true;
+                    break;
+                }
+            }
+        }
+        target = focus;
+        Platform::Log::Warning("the window is not active: the key goes to its focus item");
+    }
+    QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+QPointF Automation::CellPoint(QQuickWindow& window, int cell) {
+    // The cell layer may be moved and stretched over the board to fit the board's picture.
+    QQuickItem* board = FindItem(window, QStringLiteral("tilesLayer"));
+    if (!board) board = FindItem(window, QStringLiteral("board"));
+    if (!board || cell < 0 || cell > 63) return {};
+    const double w = board->width() / 8;
+    const double h = board->height() / 8;
+    return board->mapToScene(QPointF((cell % 8 + 0.5) * w, (7 - cell / 8 + 0.5) * h));
+}
+
 QQuickItem* Automation::FindItem(QQuickWindow& window, const QString& name) {
     return Find(window.contentItem(), name);
 }
 
 void Automation::Tap(QQuickWindow& window, QQuickItem& item) {
-    const QPointF local(item.width() / 2, item.height() / 2);
-    const QPointF scene = item.mapToScene(local);
+    TapAt(window, item.mapToScene(QPointF(item.width() / 2, item.height() / 2)));
+}
+
+void Automation::TapAt(QQuickWindow& window, const QPointF& scene) {
     const QPointF global = window.mapToGlobal(scene);
     QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -128,11 +192,25 @@ void Automation::PressNext() {
             Platform::Log::Error("no key named \"" + name.mid(4).toStdString() + "\"");
             failed_ = true;
         } else {
+            // A real key reaches the focus item of the active window. A window nobody has
+            // activated yet (no window manager) is activated first, as a click on it would, and
+            // the key waits until the previous press has been drawn.
+            if (!waiting_.isValid()) waiting_.start();
+            if (!window_.isActive() && waiting_.elapsed() < 2000) {
+                window_.requestActivate();
+                QTimer::singleShot(50, this, [this] { PressNext(); });
+                return;
+            }
+            waiting_.invalidate();
             const auto code = static_cast<Qt::Key>(key[0].key());
-            QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier);
-            QCoreApplication::sendEvent(&window_, &down);
-            QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier);
-            QCoreApplication::sendEvent(&window_, &up);
+            connect(&window_, &QQuickWindow::frameSwapped, this, [this, code] {
+                disconnect(&window_, &QQuickWindow::frameSwapped, this, nullptr);
+                DeliverKey(code);
+                ++nextPress_;
+                QTimer::singleShot(800, this, [this] { PressNext(); });
+            });
+            window_.update();
+            return;
         }
         ++nextPress_;
         QTimer::singleShot(800, this, [this] { PressNext(); });

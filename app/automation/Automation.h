@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -26,14 +27,27 @@ public:
     static QQuickItem* FindItem(QQuickWindow& window, const QString& name);
     // Presses and releases the left button over the item's centre, as a player's tap.
     static void Tap(QQuickWindow& window, QQuickItem& item);
+    // Presses and releases the left button at a point of the window's scene.
+    static void TapAt(QQuickWindow& window, const QPointF& scenePoint);
     static bool SaveScreenshot(QQuickWindow& window, const QString& file);
 
     // Set when a press could not find its button or the screenshot failed; a press still
     // waiting when the program quits counts as failed too.
     bool failed() const { return failed_ || nextPress_ < options_.presses.size(); }
 
+    // Where the window shows a board cell (from the player's side), in scene coordinates.
+    static QPointF CellPoint(QQuickWindow& window, int cell);
+
+private slots:
+    void TapCellSlot(int cell);
+    void PressButtonSlot(const QString& name);
+
 private:
     void PressNext();
+    // A key press and release, where a real key would arrive.
+    void DeliverKey(Qt::Key code);
+    // A scene's view may ask for taps (the autoplayer); they arrive as real mouse events.
+    void ListenToScene(QObject* view);
 
     QQuickWindow& window_;
     Options options_;

@@ -268,4 +268,38 @@ bool BoardViewModel::key(int keyCode, const QString& text) {
 
 QString BoardViewModel::moveMessage() const {
     return Q(keyboard.Message());
+QStringList BoardViewModel::fileLabels() const {
+    QStringList labels;
+    for (int col = 0; col < 8; ++col)
+        labels << Q(ChessCommon::ConvertIndexToString(board.ToBoardIndex(col)).substr(0, 1));
+    return labels;
+}
+
+QStringList BoardViewModel::rankLabels() const {
+    QStringList labels;
+    for (int row = 0; row < 8; ++row)
+        labels << Q(ChessCommon::ConvertIndexToString(board.ToBoardIndex(8 * row)).substr(1, 1));
+    return labels;
+}
+
+QVariantList BoardViewModel::castlingEffectCells() const {
+    // The player's back rank is row 0, the computer's row 7; the king starts on column 4 with
+    // White and column 3 with Black, and castles two columns to either side.
+    const int kingCol = board.myColor == BLACK ? 3 : 4;
+    QVariantList cells;
+    auto add = [&](int row, bool right, bool king, bool rook) {
+        const int kingTo = 8 * row + kingCol + (right ? 2 : -2);
+        if (king) cells << kingTo;
+        if (rook) cells << (right ? kingTo - 1 : kingTo + 1);
+    };
+    add(0, false, board.objCastlingKingLeft, board.objCastlingRockLeft);
+    add(0, true, board.objCastlingKingRight, board.objCastlingRockRight);
+    add(7, false, board.objOppCastlingKingLeft, board.objOppCastlingRockLeft);
+    add(7, true, board.objOppCastlingKingRight, board.objOppCastlingRockRight);
+    return cells;
+}
+
+QString BoardViewModel::spriteAt(int cell) const {
+    if (cell < 0 || cell > 63 || board.arrCells[cell].piece == nullptr) return {};
+    return Q(board.arrCells[cell].piece->sprite);
 }

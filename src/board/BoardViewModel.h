@@ -101,7 +101,13 @@ class BoardViewModel : public QObject {
     // Castling effects: [king left, rook left, king right, rook right] for each side.
     Q_PROPERTY(QVariantList playerCastlingEffects READ playerCastlingEffects NOTIFY changed)
     Q_PROPERTY(QVariantList computerCastlingEffects READ computerCastlingEffects NOTIFY changed)
-    // Layer offsets and vertical scales that fit the cells to the board picture.
+    // Cells where a castling effect shows now: the new cells of the castled king and rook.
+    Q_PROPERTY(QVariantList castlingEffectCells READ castlingEffectCells NOTIFY changed)
+    // Labels along the board, turned with it: files left to right, ranks bottom to top.
+    Q_PROPERTY(QStringList fileLabels READ fileLabels NOTIFY changed)
+    Q_PROPERTY(QStringList rankLabels READ rankLabels NOTIFY changed)
+    // Layer offsets (in pixels of the drawn board) and vertical scales that fit the cells to the
+    // board picture; the model's own offsets are measured on the design board, kDesignHeight tall.
     Q_PROPERTY(double piecesOffsetY READ piecesOffsetY NOTIFY changed)
     Q_PROPERTY(double tilesOffsetY READ tilesOffsetY NOTIFY changed)
     Q_PROPERTY(double piecesScaleY READ piecesScaleY NOTIFY changed)
@@ -132,8 +138,18 @@ public:
     QStringList promotionSprites() const;
     QVariantList playerCastlingEffects() const;
     QVariantList computerCastlingEffects() const;
-    double piecesOffsetY() const { return board.Pieces.position.y - board.posPieces.y; }
-    double tilesOffsetY() const { return board.Tiles.position.y - board.posTile.y; }
+    QVariantList castlingEffectCells() const;
+    // Sprite of the piece on a cell, empty when none.
+    Q_INVOKABLE QString spriteAt(int cell) const;
+    QStringList fileLabels() const;
+    QStringList rankLabels() const;
+    static constexpr double kDesignHeight = 809.0;
+    double piecesOffsetY() const {
+        return (board.Pieces.position.y - board.posPieces.y) * board.boardsize.y / kDesignHeight;
+    }
+    double tilesOffsetY() const {
+        return (board.Tiles.position.y - board.posTile.y) * board.boardsize.y / kDesignHeight;
+    }
     double piecesScaleY() const { return board.Pieces.scale[1]; }
     double tilesScaleY() const { return board.Tiles.scale[1]; }
 

@@ -140,6 +140,7 @@ void ChessManager::HidePiece(Piece& piece) {
 void ChessManager::InitStartPiece(bool isBlack, int blackStyle, int whiteStyle,
                                   const TarnChess::ChessBoard* startBoard, bool isSetStartBoard) {
     CancelDrag();
+    ++layouts;
     slides.clear();
     delayed.Clear();
     selectedPiece = nullptr;
@@ -383,6 +384,7 @@ void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
 
     Piece& piece = *selectedPiece;
     const int from = piece.cellIndex;
+    const unsigned layoutBefore = layouts;
     const std::string letter = ChessCommon::GetPieceChar(piece.type);
     const bool enPassant = piece.type == PAWN &&
                            (std::abs(from - to) == 7 || std::abs(from - to) == 9) &&
@@ -429,7 +431,8 @@ void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
     }
     ClearHightlight();
     Deselect();
-    if (slide) StartSlide(piece, from, to, {});
+    // A move the match refused was undone by a new layout: nothing is left to slide.
+    if (slide && layouts == layoutBefore) StartSlide(piece, from, to, {});
 }
 
 void ChessManager::FinishMove(int from, int to, bool isPromote, const std::string& letter) {

@@ -179,4 +179,6 @@ private:
     Piece* dragPiece = nullptr;
     int dragOrigin = -1;
     bool dragging = false;
+    // Counts set-ups, so a move can tell that the board was laid out anew under it.
+    unsigned layouts = 0;
 };

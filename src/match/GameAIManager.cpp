@@ -1,7 +1,6 @@
 #include "match/GameAIManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +9,7 @@
 #include "data/PlayerRecord.h"
 #include "data/StaticData.h"
 #include "match/MatchRules.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "rules/BoardText.h"
 #include "rules/Evaluator.h"
@@ -30,10 +30,9 @@ int BoardIndexOf(const Coordinate& c) {
     return c.col + 8 * (7 - c.row);
 }
 
+// The platform clock, which tests can pin.
 double NowMilliseconds() {
-    using namespace std::chrono;
-    return static_cast<double>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<double>(Platform::Clock::Instance().utcNowMilliseconds());
 }
 
 const ChessMove kStartMove(true, Coordinate(0, 0), Coordinate(0, 0));
@@ -281,23 +280,28 @@ void GameAIManager::EndIfOver(bool playerMoved) {
             whiteToMove ? curentBoard->IsWhiteInCheck() : curentBoard->IsBlackInCheck();
         if (inCheck) {
             ShowResultEffect(playerMoved ? WIN : LOSE, 4.0,
-                             playerMoved ? board.OpKingPos() : board.MyKingPos());
+                             playerMoved ? board.OpKingPos() : board.MyKingPos(),
+                             EndReason::Checkmate);
         } else {
             currentGameResult = DRAW;
-            ShowResultEffect(DRAW, 2.0, -1);
+            ShowResultEffect(DRAW, 2.0, -1, EndReason::Stalemate);
         }
     }
     if (!resultStarted && board.CheckDraw()) {
         currentGameResult = DRAW;
-        ShowResultEffect(DRAW, 2.0, -1);
+        ShowResultEffect(DRAW, 2.0, -1, EndReason::InsufficientMaterial);
     }
     DrawIfByRule();
 }
 
 void GameAIManager::DrawIfByRule() {
-    if (!resultStarted && history.DrawByRule(curentBoard)) {
+    if (resultStarted) return;
+    const auto rule = history.DrawRuleAt(curentBoard);
+    if (rule != UndoHistory::RuleDraw::None) {
         currentGameResult = DRAW;
-        ShowResultEffect(DRAW, 2.0, -1);
+        ShowResultEffect(DRAW, 2.0, -1,
+                         rule == UndoHistory::RuleDraw::FiftyMoves ? EndReason::FiftyMoves
+                                                                   : EndReason::Repetition);
     }
 }
 
@@ -356,9 +360,22 @@ void GameAIManager::OnEngineFailed(const std::string& message) {
     EndByEngineFailure(message.empty() ? kEngineFailedNotice : message);
 }
 
+// A game the computer cannot finish has no result: it is neither rated, paid, counted nor
+// filed, so a missing engine cannot be farmed for wins; the card offers another try.
 void GameAIManager::EndByEngineFailure(const std::string& notice) {
+    if (resultStarted) return;
     engineFailure = notice;
-    ShowResultEffect(WIN, 2.0, -1);
+    resultStarted = true;
+    endReason = EndReason::OpponentFailed;
+    ForgetUndone();
+    services.preloadScene("UI");
+    board.SetGameState(BoardGameState::ENDGAME);
+    timers.After(2.0, [this] {
+        popups.CloseForResult();
+        popups.ShowResultPanel(popups.unfinishedPanel, 0, 0, false, infoPlayer1.imgAvatar);
+        panelControll = false;
+        services.sendEvent("ActionAfterFinish", {{"Action", "EngineFailed"}});
+    });
 }
 
 void GameAIManager::CallAIMoveAndCastling(int from, int to, int enPassantPos, int promoteTo,
@@ -397,15 +414,16 @@ void GameAIManager::OnPlayerMove(int from, int to, int enPassantPos, int promote
 
     board.OpponentMove(from, to);
     if (promoteTo != 0) board.PromotePiece(to, Player().chess, static_cast<PieceType>(promoteTo));
+    if (enPassantPos >= 24 && enPassantPos <= 39) {
+        // The computer's en passant capture counts like any other capture, and before the
+        // position is recorded, so its record and an undo back to it keep the pawn counted.
+        CapturePiece(true, PAWN, enPassantPos);
+        board.RemovePieceAt(enPassantPos);
+    }
     board.CheckKing();
     AddHistoryAfterMove(curentBoard, from, to, move, engine.GetFen(), letter);
     board.SetMyTurn(true);
     RefreshValidMoves();
-    if (enPassantPos >= 24 && enPassantPos <= 39) {
-        // The computer's en passant capture counts like any other capture.
-        CapturePiece(true, PAWN, enPassantPos);
-        board.RemovePieceAt(enPassantPos);
-    }
     board.AnimateOpponentSlide(from, to, [this, promoteTo] {
         if (promoteTo != 0) CallPromoteMove(0, static_cast<PieceType>(promoteTo));
     });
@@ -428,9 +446,13 @@ void GameAIManager::AddHistoryAfterMove(const BoardPtr& boardAfter, int cellFrom
 
 // ---------------------------------------------------------------- the end of a game
 
-void GameAIManager::ShowResultEffect(GameResult result, double timeDelay, int posKing) {
+void GameAIManager::ShowResultEffect(GameResult result, double timeDelay, int posKing,
+                                     EndReason reason) {
     if (resultStarted) return;
     resultStarted = true;
+    endReason = reason;
+    // Whatever ends the game, the taken-back moves are not part of it.
+    ForgetUndone();
     services.preloadScene("UI");
     if (result == WIN) services.levelUp();
     board.SetGameState(BoardGameState::ENDGAME);
@@ -458,10 +480,10 @@ void GameAIManager::TimeOut(GameResult result) {
     const bool winnerIsWhite = (result == WIN) == (PlayerColor() == WHITE);
     if (OnlyKingLeft(winnerIsWhite)) {
         currentGameResult = DRAW;
-        ShowResultEffect(DRAW, 2.0, -1);
+        ShowResultEffect(DRAW, 2.0, -1, EndReason::Time);
         return;
     }
-    ShowResultEffect(result, 2.0, -1);
+    ShowResultEffect(result, 2.0, -1, EndReason::Time);
 }
 
 // ---------------------------------------------------------------- frames
@@ -488,4 +510,26 @@ void GameAIManager::Update(double dt) {
 
 void GameAIManager::EndOfFrame() {
     timers.RunEndOfFrame();
+}
+
+std::string GameAIManager::EndReasonText(EndReason reason) {
+    struct Text {
+        const char* key;
+        const char* english;
+    };
+    static constexpr Text kTexts[] = {
+        {"", ""},
+        {"TXT_END_CHECKMATE", "Checkmate"},
+        {"TXT_END_STALEMATE", "Stalemate"},
+        {"TXT_END_TIME", "Out of time"},
+        {"TXT_END_REPETITION", "Threefold repetition"},
+        {"TXT_END_FIFTY_MOVES", "Fifty-move rule"},
+        {"TXT_END_MATERIAL", "Insufficient material"},
+        {"TXT_END_SURRENDER", "Surrender"},
+        {"TXT_END_OPPONENT_FAILED", "The computer could not continue"},
+    };
+    const Text& t = kTexts[static_cast<int>(reason)];
+    if (t.key[0] == '\0') return {};
+    std::string text = Commons::GetStringLanguage(t.key);
+    return Commons::IsShowDefaultLanguage(text) ? std::string(t.english) : text;
 }

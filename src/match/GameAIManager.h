@@ -29,6 +29,19 @@
 #include "platform/DelayedActions.h"
 #include "rules/ChessBoard.h"
 
+// Why a game ended, shown under the result card's title.
+enum class EndReason {
+    None,
+    Checkmate,
+    Stalemate,
+    Time,
+    Repetition,
+    FiftyMoves,
+    InsufficientMaterial,
+    Surrender,
+    OpponentFailed,
+};
+
 class GameAIManager : public IGameAIManager {
 public:
     static inline GameAIManager* instance = nullptr;
@@ -125,10 +138,15 @@ public:
     bool engineReconnecting = false;  // the engine failed and is being started again
 
     bool GameEnded() const { return resultStarted; }
+    EndReason endReason = EndReason::None;
+    // The reason's text in the player's language (key, then the English text when none).
+    static std::string EndReasonText(EndReason reason);
     // Consecutive unusable engine answers that end the game.
     static constexpr int kMaxEngineFailures = 3;
     static constexpr const char* kEngineFailedNotice =
-        "The computer's engine stopped working. The game is yours.";
+        "The computer's engine stopped working.";
+    // Under the notice of a game the computer could not finish.
+    static constexpr const char* kUnfinishedText = "This game does not count.";
     static constexpr const char* kEngineReconnectingNotice = "Reconnecting to the computer…";
 
 private:
@@ -145,7 +163,7 @@ private:
     void ForgetUndone() { history.ForgetUndone(filing.historyMatch.historyBoards); }
     void NewHistoryMatch();
     void ResetForNewGame();
-    void ShowResultEffect(GameResult result, double timeDelay, int posKing);
+    void ShowResultEffect(GameResult result, double timeDelay, int posKing, EndReason reason);
     void EndByEngineFailure(const std::string& notice);
     void DrawIfByRule();
     bool OnlyKingLeft(bool white) const;

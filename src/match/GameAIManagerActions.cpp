@@ -99,7 +99,7 @@ void GameAIManager::OnClickQuitScene() {
             services.playSfx("sfx_giveup");
             services.sendEvent("ActionAfterFinish", {{"Action", "Surrender"}});
             ForgetUndone();
-            ShowResultEffect(LOSE, 0.0, -1);
+            ShowResultEffect(LOSE, 0.0, -1, EndReason::Surrender);
         },
         [] {});
 }
@@ -328,6 +328,9 @@ void GameAIManager::BtnStartClick() {
     infoPlayer1.txtElo = "Elo " + std::to_string(Player().elo);
     NewHistoryMatch();
     CountGameStarted();
+    // The mode's start event, as when the scene opened.
+    const std::string_view mode = MatchRules::ModeListName(StaticData::gameMode);
+    if (!mode.empty()) services.sendEvent("history_" + std::string(mode), {});
     GameStart();
 }
 
@@ -337,6 +340,7 @@ void GameAIManager::ResetForNewGame() {
     currentGameResult = LOSE;
     engineFailures = 0;
     engineFailure.clear();
+    endReason = EndReason::None;
     history.Clear();
     for (InformationPlayerInGame* panel : {&infoPlayer1, &infoPlayer2}) {
         const CapturePieceManager old = panel->capturePiece;

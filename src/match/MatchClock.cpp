@@ -71,7 +71,7 @@ MatchClock::Flag MatchClock::Tick(double dt, GameMode mode, bool playerTurn) {
             myMoveTimes -= dt;
             if (myMoveTimes < 0) flag = Flag::PlayerOut;
         }
-        WarningTimeLeft(playerTurn, movesLimited ? myMoveTimes : myTimes, myTimes);
+        WarningTimeLeft(playerTurn, movesLimited ? myMoveTimes : myTimes, myTimes, movesLimited);
     } else {
         opponentTimes -= dt;
         txtTime2 = MatchRules::ConvertNumToTime(opponentTimes);
@@ -81,7 +81,7 @@ MatchClock::Flag MatchClock::Tick(double dt, GameMode mode, bool playerTurn) {
             if (opponentMoveTimes < 0) flag = Flag::ComputerOut;
         }
         WarningTimeLeft(playerTurn, movesLimited ? opponentMoveTimes : opponentTimes,
-                        opponentTimes);
+                        opponentTimes, movesLimited);
     }
     DurationCountDown(mode, playerTurn);
     if (mode != UNLIMITED && flag == Flag::None) {
@@ -94,14 +94,15 @@ MatchClock::Flag MatchClock::Tick(double dt, GameMode mode, bool playerTurn) {
     return flag;
 }
 
-void MatchClock::WarningTimeLeft(bool playerTurn, double secondsMoveTime, double secondsTime) {
+void MatchClock::WarningTimeLeft(bool playerTurn, double secondsMoveTime, double secondsTime,
+                                 bool ticks) {
     if (playerTurn != isChangeTurn) {
         isChangeTurn = playerTurn;
         oldSecondsRemain = 0;
     }
     curSecondsRemain = static_cast<float>(std::min(secondsMoveTime, secondsTime));
     const int r = static_cast<int>(curSecondsRemain);
-    if (r > 0 && r < timeStartCountRemain && r != oldSecondsRemain) {
+    if (ticks && r > 0 && r < timeStartCountRemain && r != oldSecondsRemain) {
         onCountdown();
         oldSecondsRemain = r;
     }

@@ -64,6 +64,7 @@ public:
 
 private:
     void WriteMoveTexts();
-    void WarningTimeLeft(bool playerTurn, double secondsMoveTime, double secondsTime);
+    // `ticks`: whether the mode sounds the countdown (Blitz has no move clock and no ticks).
+    void WarningTimeLeft(bool playerTurn, double secondsMoveTime, double secondsTime, bool ticks);
     void DurationCountDown(GameMode mode, bool playerTurn);
 };

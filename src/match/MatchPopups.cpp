@@ -6,6 +6,7 @@ MatchPopups::MatchPopups() {
     // Only a win is doubled: doubling a loss would take the rating change twice.
     drawPanel.hasVideoButton = false;
     losePanel.hasVideoButton = false;
+    unfinishedPanel.hasVideoButton = false;
 }
 
 void MatchPopups::ShowNotice(const std::string& title, const std::string& content,
@@ -100,7 +101,9 @@ void MatchPopups::CloseForResult() {
 }
 
 void MatchPopups::Reset() {
-    for (GameResultPanel* panel : {&winPanel, &drawPanel, &losePanel}) panel->open = false;
+    for (GameResultPanel* panel : {&winPanel, &drawPanel, &losePanel, &unfinishedPanel}) {
+        panel->open = false;
+    }
     openResultPanel = nullptr;
     x2Locked = false;
     CloseLevelChange();

@@ -71,6 +71,8 @@ public:
     NoticePopup popupNotice;
     ConfirmPopup popupConfirm;
     GameResultPanel winPanel, drawPanel, losePanel;
+    // A game the computer could not finish: no result, nothing won or lost.
+    GameResultPanel unfinishedPanel;
     PopupLevelUp popupLevelUp;
     bool popupRateOpen = false;
     bool popupRewardUndoOpen = false;

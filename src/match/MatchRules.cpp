@@ -13,6 +13,9 @@ std::string_view LevelName(int level) {
 }
 
 std::int32_t GetEloEndGame(std::int32_t eloPlayer, std::int32_t eloComp, float factor) {
+    // A computer below 0 (the default strength of a game opened without the level screen)
+    // counts as 0, so a win never costs rating.
+    eloComp = std::max(eloComp, 0);
     float k = 10.0f;
     if (eloPlayer < 1600) {
         k = 25.0f;

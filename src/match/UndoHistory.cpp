@@ -56,18 +56,18 @@ void UndoHistory::Record(const TarnChess::BoardPtr& after, const TarnChess::Ches
     curentMoveIndex = static_cast<int>(historyUndos.size()) - 1;
 }
 
-bool UndoHistory::DrawByRule(const TarnChess::BoardPtr& currentBoard) const {
-    if (curentMoveIndex < 0) return false;
+UndoHistory::RuleDraw UndoHistory::DrawRuleAt(const TarnChess::BoardPtr& currentBoard) const {
+    if (curentMoveIndex < 0) return RuleDraw::None;
     const HistoryUndo& current = historyUndos[static_cast<std::size_t>(curentMoveIndex)];
-    if (current.chessBoardUndo != currentBoard) return false;
-    if (current.halfMoveClock >= DrawRules::kFiftyMoveHalfMoves) return true;
+    if (current.chessBoardUndo != currentBoard) return RuleDraw::None;
+    if (current.halfMoveClock >= DrawRules::kFiftyMoveHalfMoves) return RuleDraw::FiftyMoves;
     int seen = 0;
     for (int i = 0; i <= curentMoveIndex; ++i) {
         if (historyUndos[static_cast<std::size_t>(i)].repetitionKey == current.repetitionKey) {
             ++seen;
         }
     }
-    return seen >= DrawRules::kRepetitionsForDraw;
+    return seen >= DrawRules::kRepetitionsForDraw ? RuleDraw::Repetition : RuleDraw::None;
 }
 
 const HistoryUndo* UndoHistory::Step(bool isUndo) {

@@ -39,7 +39,11 @@ public:
     void ForgetUndone(std::vector<UserData::HistoryBoard>& filed);
     // A draw by the fifty-move rule or threefold repetition at the current record, which must be
     // the record of `current`.
-    bool DrawByRule(const TarnChess::BoardPtr& current) const;
+    enum class RuleDraw { None, FiftyMoves, Repetition };
+    RuleDraw DrawRuleAt(const TarnChess::BoardPtr& current) const;
+    bool DrawByRule(const TarnChess::BoardPtr& current) const {
+        return DrawRuleAt(current) != RuleDraw::None;
+    }
 
     bool CanUndo() const { return curentMoveIndex - 2 >= 0; }
     bool CanForward() const { return static_cast<int>(historyUndos.size()) >= curentMoveIndex + 3; }

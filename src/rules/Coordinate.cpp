@@ -43,11 +43,9 @@ std::string Coordinate::ToString() const {
 }
 
 std::string Coordinate::logHistory(::PieceColor computerColor) const {
-    if (computerColor == ::BLACK) return ToString();
-    // The player has black and sees the board turned; the labels along the board stay a-h / 1-8.
-    constexpr std::string_view turnedFiles = "hgfedcba";
-    constexpr std::string_view turnedRanks = "12345678";
-    return std::string{turnedFiles[col], turnedRanks[row]};
+    // The labels along the board turn with it, so a square keeps its real name for either side.
+    (void)computerColor;
+    return ToString();
 }
 
 }  // namespace TarnChess

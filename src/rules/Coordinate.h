@@ -24,7 +24,7 @@ struct Coordinate {
     explicit Coordinate(int index);
 
     std::string ToString() const;
-    // Square name as drawn on screen: the board is turned when the computer plays white.
+    // Square name as the labels along the board give it: the real name, for either side.
     std::string logHistory(::PieceColor computerColor) const;
 
     constexpr int AsScalar() const { return row * 256 + col; }

@@ -10,6 +10,9 @@
 #include "menus/Locale.h"
 #include "GameController.h"
 #include "SceneRegistry.h"
+#include "data/DataStore.h"
+#include "data/MainMenuData.h"
+#include "data/Params.h"
 #include "data/StaticData.h"
 #include "history/HistoryScreen.h"
 #include "platform/Device.h"
@@ -276,6 +279,28 @@ TEST_F(SceneFlow, DirectGameStartSetsModeLevelAndStrength) {
     EXPECT_GE(StaticData::indexStreng, 350);
     EXPECT_LE(StaticData::indexStreng, 498);
     EXPECT_EQ(GameController::Instance->curentNameScene, "PlayAIScene");
+}
+
+// A game started at once (--mode/--level) on a fresh data folder runs the menu's start-up first:
+// the documents are seeded and the one-time gift is granted, so the game is rated from the
+// gift's Elo; a later menu visit grants nothing more.
+TEST_F(SceneFlow, DirectGameStartOnAFreshFolderGrantsTheFirstLoginGiftOnce) {
+    ASSERT_TRUE(StaticData::userData.has_value());
+    const int goldBefore = StaticData::userData->data.gold;
+    BootOptions options;
+    options.gameMode = CLASSIC;
+    options.level = 1;
+    scenes().LoadSceneImmediately(FirstScene(options));
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_EQ(StaticData::userData->data.elo, MainMenuData::kGiftElo);
+    EXPECT_EQ(StaticData::userData->data.gold, goldBefore + MainMenuData::kGiftGold);
+    EXPECT_FALSE(DataStore::GetString(Params::DATABASE_QUEST).empty());
+
+    scenes().LoadSceneImmediately("UI");
+    loop().StepFrames(2, 1.0 / 60);
+    EXPECT_FALSE(
+        ViewOf<MainMenuView>()->Element(QStringLiteral("popNoti"))->property("active").toBool());
+    EXPECT_EQ(StaticData::userData->data.gold, goldBefore + MainMenuData::kGiftGold);
 }
 
 TEST(ComputerElo, DrawsStayInsideTheLevelBand) {

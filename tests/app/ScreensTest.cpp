@@ -7,8 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ShotChecks.h"
 #include "data/Params.h"
 #include "platform/PlayerPrefs.h"
 
@@ -91,6 +93,23 @@ TEST_P(Screens, LoadsWithoutQmlWarningsAndIsNotBlank) {
     ExpectNotBlank(shot);
 }
 
+// The game scene's picture shows its board: every square in its colour where the board is laid
+// out, and both sides' pieces on their back ranks.
+TEST(ScreensGame, GameScenePictureShowsTheSquaresAndBothBackRanks) {
+    const QString shot = ShotPath(QStringLiteral("PlayAIScene-board"));
+    QFile::remove(shot);
+    const GameRun run = RunGame({QStringLiteral("--scene"), QStringLiteral("PlayAIScene"),
+                                 QStringLiteral("--screenshot"), shot,
+                                 QStringLiteral("--screenshot-after"), QStringLiteral("1.5"),
+                                 QStringLiteral("--quit-after"), QStringLiteral("2")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QImage img(shot);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(ShotChecks::SquaresInPattern(img), 64);
+    EXPECT_GE(ShotChecks::PiecesOnRow(img, 0), 6);
+    EXPECT_GE(ShotChecks::PiecesOnRow(img, 7), 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryScene, Screens,
                          ::testing::Values("Splash", "LoginScene", "UI", "History", "Loading",
                                            "PlayAIScene"));
@@ -144,6 +163,29 @@ TEST_P(BackKey, OnTheMenuAsksWhetherToQuit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EscapeAndBackspace, BackKey, ::testing::Values("Escape", "Backspace"));
+
+// Under a real X server, where nothing activates the window: an automated Escape still reaches
+// the popup the press before it opened, as a real key does, so the chain can go on to the
+// popup's own button.
+TEST(BackKeyUnderX, EscapeAfterAPressReachesThePopupItOpened) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir data;
+    QProcess game;
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral("xvfb-run"),
+               {QStringLiteral("-a"), QStringLiteral(PAWNWICK_GAME_EXE), QStringLiteral("--data-dir"),
+                data.path(), QStringLiteral("--silent"), QStringLiteral("--scene"),
+                QStringLiteral("UI"), QStringLiteral("--press"), QStringLiteral("popNotiOk"),
+                QStringLiteral("--press"), QStringLiteral("key:Escape"), QStringLiteral("--press"),
+                QStringLiteral("popQuitGameCancel"), QStringLiteral("--quit-after"),
+                QStringLiteral("6")});
+    ASSERT_TRUE(game.waitForFinished(60000));
+    EXPECT_EQ(game.exitCode(), 0) << game.readAll().toStdString();
+}
 }  // namespace
 
 // The title's decorations (turning light, stars, bobbing pieces, pulsing button) move at a

@@ -463,3 +463,35 @@ TEST_F(BoardController, AlignToBoardPictures) {
     EXPECT_DOUBLE_EQ(board.Pieces.scale[1], 1.0);
     EXPECT_DOUBLE_EQ(board.Tiles.scale[1], 1.0);
 }
+
+// A move the match refuses is undone by laying the board out again from its rules board; the
+// tap must then leave no slide behind and no hidden piece.
+TEST_F(BoardController, RefusedMoveLaidOutAgainLeavesNoSlide) {
+    for (const bool castle : {false, true}) {
+        Start(WHITE, BoardFromFen("4k3/8/8/8/8/8/4P3/4K2R w K -"));
+        IMatchBoard::Callbacks refuse;
+        refuse.callMove = [this](int, int, bool, PieceType, int, const std::string&) {
+            board.InitStartPiece(false, 1, 2, rules.get(), true);
+        };
+        refuse.callCastlingMove = [this](int, int, const std::string&) {
+            board.InitStartPiece(false, 1, 2, rules.get(), true);
+        };
+        board.SetCallbacks(refuse);
+        board.SetMyTurn(true);
+        if (castle) {
+            PlayerMoves("e1", "g1");
+        } else {
+            PlayerMoves("e2", "e4");
+        }
+        EXPECT_TRUE(board.slides.empty()) << (castle ? "castling" : "pawn move");
+        for (const Piece& p : board.arrPieces) {
+            if (p.active) {
+                EXPECT_EQ(p.scale, 1.0) << p.sprite << " on cell " << p.cellIndex;
+            }
+        }
+        EXPECT_EQ(TypeAt("e2"), PAWN);
+        EXPECT_EQ(TypeAt("e1"), KING);
+        EXPECT_TRUE(Empty("e4"));
+        SetUp();  // the fixture's own callbacks again
+    }
+}

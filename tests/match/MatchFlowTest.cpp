@@ -3,6 +3,8 @@
 #include <set>
 
 #include "MatchTestSupport.h"
+#include "board/ChessCommon.h"
+#include "board/ChessManager.h"
 
 using TarnChess::ChessBoard;
 
@@ -175,25 +177,57 @@ struct EndCase {
     GameResult result;
     double delay;
     bool kingEffect;
+    EndReason reason;
 };
 
-class EndTriggers : public MatchFixture, public ::testing::WithParamInterface<EndCase> {};
+// Readable test names in the listings.
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The ends of a game on the real board controller, whose own piece count decides the draws by
+// material; the player's moves are tapped on its cells.
+class EndTriggers : public MatchFixture, public ::testing::WithParamInterface<EndCase> {
+protected:
+    void StartOnTheRealBoard(PieceColor playerColor) {
+        for (std::uint32_t seed = 1; seed < 200; ++seed) {
+            match.reset();
+            rec = Recorded{};
+            match = std::make_unique<GameAIManager>(real, engine, RecordingServices(rec), seed);
+            match->Start();
+            if ((match->AIColor == BLACK) == (playerColor == WHITE)) return;
+        }
+        FAIL() << "no seed gives that colour";
+    }
+    int Cell(const std::string& square) const {
+        const int index = ChessCommon::GetIndexFromMove(square);
+        return real.myColor == BLACK ? 63 - index : index;
+    }
+    void TearDown() override {
+        match.reset();
+        MatchFixture::TearDown();
+    }
+    ChessManager real;
+};
 
 TEST_P(EndTriggers, EndOnceWithItsDelay) {
     const EndCase& c = GetParam();
-    StartAs(c.player);
-    GameAIManagerTestAccess::SetPosition(*match, board, Position(c.rows, c.blackToMove));
+    StartOnTheRealBoard(c.player);
+    GameAIManagerTestAccess::SetPosition(*match, real, Position(c.rows, c.blackToMove));
     if (c.move[0] == '!') {
         match->DoAIMove(c.move + 1, 0);
     } else {
-        board.Play(c.move);
+        const std::string move(c.move);
+        real.PressCell(Cell(move.substr(0, 2)));
+        real.PressCell(Cell(move.substr(3, 2)));
     }
     ASSERT_TRUE(match->GameEnded());
-    EXPECT_EQ(board.state, BoardGameState::ENDGAME);
+    EXPECT_EQ(real.gameState, BoardGameState::ENDGAME);
     EXPECT_EQ(match->kingEffectActive, c.kingEffect);
     if (c.kingEffect) {
-        EXPECT_EQ(match->kingEffectCell, c.result == WIN ? board.opKing : board.myKing);
+        EXPECT_EQ(match->kingEffectCell, c.result == WIN ? real.opKingPos : real.myKingPos);
     }
+    EXPECT_EQ(match->endReason, c.reason);
     EXPECT_EQ(rec.preloaded, std::vector<std::string>{"UI"});
     Frames(c.delay - 0.25);
     EXPECT_FALSE(match->popups.winPanel.open || match->popups.drawPanel.open ||
@@ -218,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "h2-h8",
                                                    WIN,
                                                    4.0,
-                                                   true},
+                                                   true,
+                                                   EndReason::Checkmate},
                                            EndCase{"PlayerStalemates",
                                                    {"k       ", "        ", " K      ", "        ",
                                                     "        ", "        ", "        ", "  Q     "},
@@ -227,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "c1-c7",
                                                    DRAW,
                                                    2.0,
-                                                   false},
+                                                   false,
+                                                   EndReason::Stalemate},
                                            EndCase{"ComputerMates",
                                                    {" r     k", "        ", "        ", "        ",
                                                     "        ", "      q ", "        ", "K       "},
@@ -236,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "!g3-a3",
                                                    LOSE,
                                                    4.0,
-                                                   true},
+                                                   true,
+                                                   EndReason::Checkmate},
                                            EndCase{"ComputerStalemates",
                                                    {"k       ", "        ", " K      ", "        ",
                                                     "  Q     ", "        ", "        ", "        "},
@@ -245,7 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "!c4-c7",
                                                    DRAW,
                                                    2.0,
-                                                   false},
+                                                   false,
+                                                   EndReason::Stalemate},
                                            EndCase{"BishopLeftAfterPlayer",
                                                    {"k       ", "        ", "        ", "        ",
                                                     "   p    ", "    B   ", "        ", "    K   "},
@@ -254,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "e3-d4",
                                                    DRAW,
                                                    2.0,
-                                                   false},
+                                                   false,
+                                                   EndReason::InsufficientMaterial},
                                            EndCase{"BishopLeftAfterComputer",
                                                    {"    k   ", "        ", "    b   ", "        ",
                                                     "      P ", "        ", "        ", "K       "},
@@ -263,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "!e6-g4",
                                                    DRAW,
                                                    2.0,
-                                                   false},
+                                                   false,
+                                                   EndReason::InsufficientMaterial},
                                            EndCase{"SameColourBishops",
                                                    {"    k   ", "        ", "   b    ", "        ",
                                                     "        ", "      P ", "        ", "K   B   "},
@@ -272,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "!d6-g3",
                                                    DRAW,
                                                    2.0,
-                                                   false},
+                                                   false,
+                                                   EndReason::InsufficientMaterial},
                                            EndCase{"KingTakesLastPiece",
                                                    {"    k   ", "        ", "        ", "        ",
                                                     "        ", "        ", "   q    ", "    K   "},
@@ -281,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(Match, EndTriggers,
                                                    "e1-d2",
                                                    DRAW,
                                                    2.0,
-                                                   false}),
+                                                   false,
+                                                   EndReason::InsufficientMaterial}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(MatchFixture, ThreefoldRepetitionIsADraw) {
@@ -297,6 +339,7 @@ TEST_F(MatchFixture, ThreefoldRepetitionIsADraw) {
     // The start position stands on the board for the third time.
     EXPECT_TRUE(match->GameEnded());
     EXPECT_EQ(match->currentGameResult, DRAW);
+    EXPECT_EQ(match->endReason, EndReason::Repetition);
     EXPECT_FALSE(match->kingEffectActive);
     Frames(2.25);
     EXPECT_TRUE(match->popups.drawPanel.open);
@@ -311,6 +354,7 @@ TEST_F(MatchFixture, FiftyMovesWithoutPawnMoveOrCaptureIsADraw) {
         GameAIManagerTestAccess::SetHalfMoveClock(*match, 99);
         board.Play(move);
         EXPECT_EQ(match->GameEnded(), draws) << move;
+        EXPECT_EQ(match->endReason, draws ? EndReason::FiftyMoves : EndReason::None) << move;
     }
 }
 
@@ -346,7 +390,7 @@ TEST_F(MatchFixture, ComputerAnswerAfterADrawIsDropped) {
 
 // ---------------------------------------------------------------- engine answers
 
-TEST_F(MatchFixture, UnusableEngineAnswersAreAskedAgainThenTheGameIsWon) {
+TEST_F(MatchFixture, UnusableEngineAnswersAreAskedAgainThenTheGameEndsWithoutAResult) {
     StartAs(WHITE);
     board.Play("e2-e4");
     match->DoAIMove("e2-e4", 0);  // not the computer's piece
@@ -362,8 +406,35 @@ TEST_F(MatchFixture, UnusableEngineAnswersAreAskedAgainThenTheGameIsWon) {
     EXPECT_TRUE(match->GameEnded());
     EXPECT_EQ(match->engineFailure, GameAIManager::kEngineFailedNotice);
     Frames(2.25);
-    EXPECT_TRUE(match->popups.winPanel.open);
+    EXPECT_TRUE(match->popups.unfinishedPanel.open);
+    EXPECT_FALSE(match->popups.winPanel.open);
+    EXPECT_EQ(match->endReason, EndReason::OpponentFailed);
 }
+
+// A game the computer cannot finish changes nothing the player owns: no rating, gold, counters,
+// level raise or filed game, however often it is tried again.
+TEST_F(MatchFixture, AGameTheComputerCannotFinishChangesNothingThePlayerOwns) {
+    StartAs(WHITE);
+    board.Play("e2-e4");
+    const UserData::Data before = StaticData::userData->data;
+    const int savesBefore = rec.saves;
+    match->OnEngineFailed("");
+    Frames(2.5);
+    ASSERT_TRUE(match->popups.unfinishedPanel.open);
+    const UserData::Data& after = StaticData::userData->data;
+    EXPECT_EQ(after.elo, before.elo);
+    EXPECT_EQ(after.gold, before.gold);
+    EXPECT_EQ(after.statistic, before.statistic);
+    EXPECT_EQ(after.history, before.history);
+    EXPECT_EQ(rec.levelUps, 0);
+    EXPECT_EQ(rec.saves, savesBefore);
+    // Another try on the same scene plays a new game.
+    match->BtnStartClick();
+    EXPECT_FALSE(match->GameEnded());
+    EXPECT_FALSE(match->popups.unfinishedPanel.open);
+}
+
+
 
 // ---------------------------------------------------------------- clocks
 
@@ -423,6 +494,17 @@ TEST_F(MatchFixture, CountdownTicksOncePerSecondAndTheRingColours) {
     EXPECT_EQ(match->clock.timeProgressPlayer.color, (Rgb{241, 24, 17}));
     EXPECT_NEAR(match->clock.timeProgressPlayer.fill, 8.5 / 90.0, 0.01);
     EXPECT_EQ(match->clock.txtMoveTime1, "0:08");
+}
+
+// Blitz has no move clock and no countdown ticks, down to its last seconds on either side.
+TEST_F(MatchFixture, BlitzPlaysNoCountdownTicks) {
+    StaticData::gameMode = BLIZT;
+    StartAs(WHITE);
+    Frames(175.0, 0.1);  // the player's 180 s down to 5
+    board.Play("e2-e4");
+    Frames(176.0, 0.1);  // and the computer's
+    EXPECT_FALSE(match->GameEnded());
+    EXPECT_EQ(rec.count("sfx_countdown"), 0);
 }
 
 // ---------------------------------------------------------------- undo and forward

@@ -1,5 +1,11 @@
 // Result panels, rating and gold, level popup, filing, the rate prompt, surrender and pause.
+#include <functional>
+
 #include "MatchTestSupport.h"
+#include "match/LevelUserManager.h"
+#include "match/MatchRules.h"
+#include "platform/Clock.h"
+#include "platform/UiModels.h"
 
 namespace {
 UserData::Data& Player() {
@@ -196,6 +202,39 @@ TEST_F(ResultFixture, SurrenderIsALossAtOnceAndFilesThePlayedLine) {
     EXPECT_FALSE(match->GameEnded());
 }
 
+// Whatever ends the game after an undo, the filed record holds only the line actually played:
+// the start and the two half-moves left after taking back the second pair.
+TEST_F(ResultFixture, EveryEndAfterAnUndoFilesOnlyThePlayedLine) {
+    struct Case {
+        const char* name;
+        std::function<void(GameAIManager&)> end;
+        EndReason reason;
+    } cases[] = {
+        {"surrender", [](GameAIManager& m) { m.OnClickQuitScene(); m.ConfirmOk(); },
+         EndReason::Surrender},
+        {"time-out", [](GameAIManager&) {}, EndReason::Time},
+    };
+    for (const auto& c : cases) {
+        Player().history = {};
+        StartAs(WHITE);
+        board.Play("e2-e4");
+        match->DoAIMove("e7-e5", 0);
+        board.Play("d2-d4");
+        match->DoAIMove("d7-d5", 0);
+        match->Undo();
+        match->CloseNotice();
+        Frames(0.25);
+        c.end(*match);
+        Frames(700);  // long enough for the player's clock to run out
+        ASSERT_TRUE(match->popups.losePanel.open) << c.name;
+        EXPECT_EQ(match->endReason, c.reason) << c.name;
+        const auto& filed = Player().history.basic.at(0);
+        EXPECT_EQ(filed.historyBoards.size(), 3u) << c.name;
+        EXPECT_EQ(filed.historyChessBoard.size(), 3u) << c.name;
+        EXPECT_EQ(match->history.chessMoves.size(), 3u) << c.name << ": the log as played";
+    }
+}
+
 TEST_F(ResultFixture, HistoryKeepsTheFifteenNewestPerMode) {
     for (int i = 0; i < 16; ++i) {
         StartAs(WHITE);
@@ -233,18 +272,37 @@ TEST_F(ResultFixture, PauseFilesAProvisionalLossAndReturnWithdrawsIt) {
     EXPECT_EQ(Player().history, filed);
 }
 
+// With several popups open at once, Back closes the topmost only, in the order confirmation,
+// notice, options; then it asks to surrender. On the result, the level popup goes before the
+// panel, which then leads back to the menu.
 TEST_F(ResultFixture, BackKeyClosesPopupsInOrder) {
     StartAs(WHITE);
     match->OnClickSetting();
+    match->Undo();  // notice "You cannot do undo yet!" over the options
+    match->OnClickQuitScene();  // and the surrender question over both
+    ASSERT_TRUE(match->popups.popupSettingOpen && match->popups.popupNotice.open &&
+                match->popups.popupConfirm.open);
+    match->BackDevice();
+    EXPECT_FALSE(match->popups.popupConfirm.open);
+    EXPECT_TRUE(match->popups.popupNotice.open);
+    EXPECT_TRUE(match->popups.popupSettingOpen);
+    match->BackDevice();
+    EXPECT_FALSE(match->popups.popupNotice.open);
     EXPECT_TRUE(match->popups.popupSettingOpen);
     match->BackDevice();
     EXPECT_FALSE(match->popups.popupSettingOpen);
-    match->Undo();  // notice "You cannot do undo yet!"
-    ASSERT_TRUE(match->popups.popupNotice.open);
-    match->BackDevice();
-    EXPECT_FALSE(match->popups.popupNotice.open);
     EXPECT_FALSE(match->popups.popupConfirm.open);
+    match->BackDevice();
+    EXPECT_TRUE(match->popups.popupConfirm.open) << "nothing left to close: surrender?";
+    match->ConfirmCancel();
+
+    Player().elo = 905;  // the loss takes the rating below 900: the level popup opens
     Finish(LOSE);
+    ASSERT_TRUE(match->popups.popupLevelUp.open);
+    match->BackDevice();
+    EXPECT_FALSE(match->popups.popupLevelUp.open);
+    EXPECT_TRUE(match->popups.losePanel.open);
+    EXPECT_NE(StaticData::statusUI, StatusUI::MainUI);
     match->BackDevice();  // on a result panel: back to the menu
     EXPECT_EQ(StaticData::statusUI, StatusUI::MainUI);
     EXPECT_NE(std::find(rec.clicks.begin(), rec.clicks.end(), "Gameplay_MainMenuBtn"),
@@ -316,4 +374,74 @@ TEST_F(ResultFixture, WithoutAPlayerRecordTheGameIsPlayedButNothingIsCreatedOrSa
     EXPECT_TRUE(match->popups.losePanel.open);
     EXPECT_FALSE(StaticData::userData.has_value());
     EXPECT_EQ(rec.saves, 0);
+}
+
+// The reason under the result card's title, for every way a game ends (English without a
+// locale table).
+TEST(ResultReason, EveryEndHasItsText) {
+    StaticData::ResetToDefaults();
+    const std::pair<EndReason, const char*> cases[] = {
+        {EndReason::Checkmate, "Checkmate"},
+        {EndReason::Stalemate, "Stalemate"},
+        {EndReason::Time, "Out of time"},
+        {EndReason::Repetition, "Threefold repetition"},
+        {EndReason::FiftyMoves, "Fifty-move rule"},
+        {EndReason::InsufficientMaterial, "Insufficient material"},
+        {EndReason::Surrender, "Surrender"},
+        {EndReason::OpponentFailed, "The computer could not continue"},
+        {EndReason::None, ""},
+    };
+    for (const auto& [reason, text] : cases) {
+        EXPECT_EQ(GameAIManager::EndReasonText(reason), text);
+    }
+}
+
+// The player's level title and picture by Elo, a negative Elo counting as 0.
+TEST(LevelUser, TitleAndPictureByElo) {
+    StaticData::ResetToDefaults();
+    struct Case {
+        int elo;
+        const char* title;
+        const char* picture;
+    } cases[] = {{-40, "Basic", "Icon/Level/1"}, {99, "Basic", "Icon/Level/1"},
+                 {100, "Pawn", "Icon/Level/2"},  {1149, "Expert", "Icon/Level/7"},
+                 {2500, "King", "Icon/Level/12"}, {9000, "King", "Icon/Level/12"}};
+    LevelUserManager levels;
+    for (const auto& c : cases) {
+        EXPECT_EQ(LevelUserManager::TitleOf(c.elo), c.title) << c.elo;
+        EXPECT_EQ(levels.PictureOf(c.elo), c.picture) << c.elo;
+    }
+    Platform::UiText text;
+    Platform::UiImage icon;
+    levels.GetLevelUser(text, icon);  // no player record: a new player
+    EXPECT_EQ(text.textStd(), "Basic");
+    StaticData::userData.emplace();
+    StaticData::userData->data.elo = 1400;
+    levels.GetLevelUser(text, icon);
+    EXPECT_EQ(text.textStd(), "Master");
+    EXPECT_EQ(icon.spriteStd(), "Icon/Level/9");
+    StaticData::ResetToDefaults();
+}
+
+// The filed game's time stamp comes from the platform clock, which a test can pin.
+TEST_F(ResultFixture, TheGamesTimeStampComesFromThePlatformClock) {
+    Platform::Clock::Instance().pinUtcMilliseconds(1'700'000'000'000);
+    StartAs(WHITE);
+    EXPECT_EQ(match->filing.historyMatch.time, MatchRules::FormatMatchTime(1'700'000'000'000.0));
+    Platform::Clock::Instance().useSystemUtc();
+}
+
+// Start on the same scene sends the mode's start event again, as opening the scene did.
+TEST_F(ResultFixture, StartAgainResendsTheModesStartEvent) {
+    StaticData::gameMode = QUICK;
+    StartAs(WHITE);
+    const auto starts = [&] {
+        return std::count(rec.events.begin(), rec.events.end(), "history_quick");
+    };
+    EXPECT_EQ(starts(), 1);
+    match->OnClickQuitScene();
+    match->ConfirmOk();
+    Frames(0.25);
+    match->BtnStartClick();
+    EXPECT_EQ(starts(), 2);
 }

@@ -18,6 +18,8 @@ TEST(MatchRules, EloChangeByResultAndRating) {
         {0, 0, 1.0f, 12},       {0, 0, 0.0f, -12},      {0, 0, 0.5f, 0},  // no division by 0
         {500, 0, 1.0f, 0},      {1600, 1600, 1.0f, 10}, {2000, 2000, 0.0f, -10},
         {2100, 2100, 1.0f, 8},  {2400, 2400, 1.0f, 5},  {1000, 3000, 1.0f, 19},
+        // A negative strength counts as 0: a win never costs rating.
+        {1000, -500, 1.0f, 0},  {1000, -500, 0.0f, -25}, {1000, -1, 0.5f, -12},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetEloEndGame(c.player, c.comp, c.factor), c.expected)
@@ -168,7 +170,7 @@ TEST(LogMoveController, ReplayShowsPairsOldestFirstWithoutFiller) {
     EXPECT_EQ(log.VisibleTexts(),
               (std::vector<std::string>{Line(1, true), Line(2, false), Line(3, true),
                                         Line(4, false), Line(5, true)}));
-    // As Black the names are the turned board's.
+    // As Black the squares keep their real names: the labels turn with the board.
     log.Show({moves[0], moves[1]}, 0);
-    EXPECT_EQ(log.VisibleTexts(), std::vector<std::string>{"<color=yellow>1 : P-d7 = d5</color>"});
+    EXPECT_EQ(log.VisibleTexts(), std::vector<std::string>{"<color=yellow>1 : P-e2 = e4</color>"});
 }

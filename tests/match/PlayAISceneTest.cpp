@@ -141,15 +141,23 @@ TEST_F(SceneFixture, IllegalAndUnreadableEngineAnswersAreAskedAgain) {
     EXPECT_FALSE(manager->GameEnded());
 }
 
-TEST_F(SceneFixture, AnEngineThatKeepsFailingLosesTheGame) {
+// An engine that answers nothing usable ends the game without a result: nothing is won, and
+// the card says why.
+TEST_F(SceneFixture, AnEngineThatKeepsFailingEndsTheGameWithoutAResult) {
     Script script(std::string(kHandshake) + "go => bestmove a1a1\n");
     Build(true);
+    const int elo = StaticData::userData->data.elo, gold = StaticData::userData->data.gold;
     Tap(12, 28);
     ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
     EXPECT_EQ(manager->engineFailure, GameAIManager::kEngineFailedNotice);
     EXPECT_EQ(script.Count("go "), GameAIManager::kMaxEngineFailures);
-    ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
-    EXPECT_EQ(view->result()->kind(), "win");
+    ASSERT_TRUE(PumpUntil([&] { return manager->popups.unfinishedPanel.open; }));
+    view->Refresh();
+    EXPECT_EQ(view->result()->kind(), "unfinished");
+    EXPECT_EQ(view->result()->reason(), "The computer could not continue");
+    EXPECT_EQ(StaticData::userData->data.elo, elo);
+    EXPECT_EQ(StaticData::userData->data.gold, gold);
+    EXPECT_TRUE(StaticData::userData->data.history.unlimited.empty());
 }
 
 // An engine that dies on its first search: the player sees that the computer is reconnecting,
@@ -259,14 +267,14 @@ TEST_F(SceneFixture, MenuAndReplayAfterAGame) {
     }
 }
 
-// An engine that cannot be started at all: the player is told and the game ends in their favour.
+// An engine that cannot be started at all: the player is told and the game ends without a result.
 TEST_F(SceneFixture, AnEngineThatCannotStartEndsTheGame) {
     ChessEngine::UciEngine::SetEnginePath("texel", "/nonexistent/pawnwick-engine");
     Build(true);
     Tap(12, 28);
     ASSERT_TRUE(PumpUntil([&] { return manager->GameEnded(); }));
     EXPECT_EQ(manager->engineFailure, GameAINewComputer::kEngineFailedMessage);
-    ASSERT_TRUE(PumpUntil([&] { return manager->popups.winPanel.open; }));
+    ASSERT_TRUE(PumpUntil([&] { return manager->popups.unfinishedPanel.open; }));
     EXPECT_EQ(view->engineFailure(), QString(GameAINewComputer::kEngineFailedMessage));
 }
 
@@ -330,4 +338,55 @@ TEST_F(SceneFixture, ViewPartsSignalOnlyWhenTheirStateChanges) {
     EXPECT_EQ(notices, 2);
     EXPECT_EQ(results, 0);
     EXPECT_EQ(view->result()->kind(), "");
+}
+
+// With Black the board is turned, and the log still names every square by its real name: the
+// computer's opening move as the rules board has it, the player's d7-d5 as d7 and d5.
+TEST_F(SceneFixture, LogNamesTheRealSquaresWhenThePlayerHasBlack) {
+    Script script(std::string(kHandshake) + "go => bestmove g1f3\n");
+    Build(false);
+    ASSERT_TRUE(PumpUntil([&] { return board->IsMyTurn(); }));
+    ASSERT_EQ(manager->history.chessMoves.size(), 2u);
+    const auto& opening = manager->history.historyUndos.back().historyBoardUndo.curentMove;
+    const auto name = [](const auto& c) {
+        return TarnChess::Coordinate(c.row, c.col).ToString();
+    };
+    const std::string source = name(opening.source), target = name(opening.target);
+    EXPECT_NE(manager->history.chessMoves[1].find("-" + source + " = " + target + "<"),
+              std::string::npos)
+        << manager->history.chessMoves[1];
+    Tap(12, 28);  // the cells of d7 and d5 from Black's side
+    ASSERT_EQ(manager->history.chessMoves.size(), 3u);
+    EXPECT_EQ(manager->history.chessMoves[2], "<color=yellow>2 : P-d7 = d5</color>");
+}
+
+// The computer's en passant capture is counted before its position is recorded: the undo record
+// and the history entry of that position both show the pawn on the computer's panel.
+TEST_F(SceneFixture, ComputersEnPassantCaptureIsInItsRecordedPosition) {
+    Script script(std::string(kHandshake) + "go =>1 bestmove d7d5\ngo =>1 bestmove d5d4\n" +
+                  "go =>1 bestmove d4e3\ngo => bestmove h7h6\n");
+    Build(true);
+    const std::pair<int, int> taps[] = {{8, 16}, {16, 24}, {12, 28}};
+    for (const auto& [from, to] : taps) {
+        ASSERT_TRUE(PumpUntil([&] { return board->IsMyTurn() && board->slides.empty(); }));
+        const std::size_t before = manager->history.chessMoves.size();
+        Tap(from, to);
+        ASSERT_EQ(manager->history.chessMoves.size(), before + 1);
+        ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == before + 2; }));
+    }
+    ASSERT_EQ(manager->history.chessMoves.size(), 7u);
+    EXPECT_EQ(manager->infoPlayer2.capturePiece.txtPawn, "1");
+    EXPECT_EQ(manager->history.historyUndos.back().historyBoardUndo.iPawnPlayer2, "1");
+    EXPECT_EQ(manager->filing.historyMatch.historyBoards.back().iPawnPlayer2, "1");
+
+    // One more pair of moves, then an undo back to the capture: the pawn stays counted.
+    ASSERT_TRUE(PumpUntil([&] { return board->IsMyTurn() && board->slides.empty(); }));
+    Tap(15, 23);
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.chessMoves.size() == 9; }));
+    ASSERT_TRUE(PumpUntil([&] { return board->IsMyTurn() && board->slides.empty(); }));
+    manager->SetCountUndo(3);
+    manager->Undo();
+    manager->CloseNotice();
+    ASSERT_TRUE(PumpUntil([&] { return manager->history.curentMoveIndex == 6; }));
+    EXPECT_EQ(manager->infoPlayer2.capturePiece.txtPawn, "1");
 }

@@ -53,13 +53,13 @@ TEST(Coordinate, InvalidInputMessages) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.build), c.message);
 }
 
-TEST(Coordinate, OnScreenNameFollowsThePlayersSide) {
-    // The computer's colour is given: BLACK means the player has white.
-    EXPECT_EQ(Coordinate("a1").logHistory(BLACK), "a1");
-    EXPECT_EQ(Coordinate("a1").logHistory(WHITE), "h8");
-    EXPECT_EQ(Coordinate("h8").logHistory(BLACK), "h8");
-    EXPECT_EQ(Coordinate("h8").logHistory(WHITE), "a1");
-    EXPECT_EQ(Coordinate("e2").logHistory(WHITE), "d7");
+// The labels along the board turn with it, so a square is named by its real name for a player
+// of either colour (the computer's colour is given).
+TEST(Coordinate, OnScreenNameIsTheRealSquareNameForEitherSide) {
+    for (const char* square : {"a1", "h8", "e2", "d7"}) {
+        EXPECT_EQ(Coordinate(square).logHistory(BLACK), square);
+        EXPECT_EQ(Coordinate(square).logHistory(WHITE), square);
+    }
 }
 
 TEST(ChessMove, ParsingErrors) {

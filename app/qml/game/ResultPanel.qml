@@ -2,12 +2,15 @@ import QtQuick
 import Pawnwick
 import Pawnwick.Match
 
-// The result of a game: victory, draw or defeat, the gold and rating it brought, the doubled
-// reward after a video, and the ways on (menu, replay).
+// The result of a game: victory, draw or defeat and why, the gold and rating it brought, the
+// doubled reward after a video, and the ways on (menu, replay). A game the computer could not
+// finish has no result: the card says so and offers another try.
 Item {
     id: result
     required property ResultPanelView panel
     readonly property string kind: result.panel ? result.panel.kind : ""
+    readonly property bool counted: kind !== "unfinished"
+    readonly property bool centred: result.panel ? result.panel.mainMenuCentred : false
     // Hidden under the level popup, whose rays would show the panel's text through.
     property bool covered: false
     signal doubleRewardPressed()
@@ -30,19 +33,32 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 26
-            text: result.kind === "win" ? Loc.t.TXT_VICTORY : result.kind === "draw" ? Loc.t.TXT_DRAW_CAPS : Loc.t.TXT_DEFEAT
-            color: result.kind === "win" ? Theme.gold : result.kind === "draw" ? Theme.blue : Theme.red
+            text: result.kind === "win" ? Loc.t.TXT_VICTORY : result.kind === "draw" ? Loc.t.TXT_DRAW_CAPS
+                : result.counted ? Loc.t.TXT_DEFEAT : (result.panel ? result.panel.noResultTitle : "")
+            color: result.kind === "win" ? Theme.gold : result.kind === "draw" ? Theme.blue
+                : result.counted ? Theme.red : Theme.textDim
             font.family: Theme.font
             font.pixelSize: 44
             font.bold: true
             style: Text.Outline
             styleColor: "#60000000"
         }
+        // Why the game ended.
+        Text {
+            objectName: "txtResultReason"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 72
+            visible: text !== ""
+            text: result.panel ? result.panel.reason : ""
+            color: Theme.text
+            font.family: Theme.font
+            font.pixelSize: 17
+        }
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
-            y: 94
-            width: 110
-            height: 110
+            y: 100
+            width: 104
+            height: 104
             source: result.panel ? result.panel.avatar : ""
             sourceSize.width: 220
             fillMode: Image.PreserveAspectCrop
@@ -57,7 +73,8 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             visible: text !== ""
-            text: result.panel ? result.panel.notice : ""
+            text: !result.panel ? "" : result.counted ? result.panel.notice
+                                                      : result.panel.notice + " " + result.panel.noResultNote
             color: Theme.textDim
             font.family: Theme.font
             font.pixelSize: 15
@@ -66,6 +83,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 254
             spacing: 40
+            // Nothing is won or lost in a game that does not count.
+            visible: result.counted
             Row {
                 spacing: 8
                 Image { source: "image://pawnwick/Icon/Gold"; width: 40; height: 40; sourceSize.width: 80 }
@@ -106,27 +125,27 @@ Item {
             y: 310
             onClicked: result.doubleRewardPressed()
         }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
+        // After a doubled reward the Menu button moves to the centre and Replay takes the
+        // doubling button's place above it.
+        PwButton {
+            objectName: "btnMainMenu"
+            text: Loc.t.TXT_MAIN_MENU
+            face: Theme.blue
+            faceDeep: Theme.blueDeep
+            width: 180
+            height: 60
             y: 384
-            spacing: 20
-            PwButton {
-                objectName: "btnMainMenu"
-                text: Loc.t.TXT_MAIN_MENU
-                face: Theme.blue
-                faceDeep: Theme.blueDeep
-                width: 180
-                height: 60
-                onClicked: result.mainMenuPressed()
-            }
-            PwButton {
-                objectName: "btnRetry"
-                visible: !(result.panel ? result.panel.mainMenuCentred : false)
-                text: Loc.t.TXT_REPLAY
-                width: 180
-                height: 60
-                onClicked: result.retryPressed()
-            }
+            x: result.centred ? (parent.width - width) / 2 : parent.width / 2 - 10 - width
+            onClicked: result.mainMenuPressed()
+        }
+        PwButton {
+            objectName: "btnRetry"
+            text: result.counted ? Loc.t.TXT_REPLAY : (result.panel ? result.panel.tryAgainText : "")
+            width: 180
+            height: 60
+            y: result.centred ? 310 : 384
+            x: result.centred ? (parent.width - width) / 2 : parent.width / 2 + 10
+            onClicked: result.retryPressed()
         }
     }
 }

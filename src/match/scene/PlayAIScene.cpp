@@ -7,6 +7,7 @@
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
+#include "match/LevelUserManager.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -125,6 +126,7 @@ PlayAISceneView* BuildPlayAIScene(Platform::SceneContext& scene, MatchServices s
     // not.
     if (!StockFishBridge::instance) scene.Add<StockFishBridge>();
     auto& adapter = scene.Add<GameAINewComputer>();
+    scene.Add<LevelUserManager>();
     scene.Add<GameAIManagerObject>(adapter, board, std::move(services), view, seed);
     return view;
 }

@@ -5,6 +5,7 @@
 #include "data/Commons.h"
 #include "data/StaticData.h"
 #include "match/GameAIManager.h"
+#include "match/LevelUserManager.h"
 #include "match/scene/PlayAIScene.h"
 
 namespace {
@@ -69,7 +70,14 @@ PopupState Popup(bool open, const std::string& title, const std::string& content
     return {open, Text(title), Text(content)};
 }
 
-ResultPanelState Result(const MatchPopups& popups, const std::string& engineFailure) {
+// A text of the locale files, or the English one when the key is missing.
+QString Localized(const char* key, const char* english) {
+    const std::string text = Commons::GetStringLanguage(key);
+    return QString::fromStdString(Commons::IsShowDefaultLanguage(text) ? english : text);
+}
+
+ResultPanelState Result(const MatchPopups& popups, const std::string& engineFailure,
+                        EndReason reason) {
     ResultPanelState s;
     const GameResultPanel* panel = nullptr;
     if (popups.winPanel.open) {
@@ -81,9 +89,18 @@ ResultPanelState Result(const MatchPopups& popups, const std::string& engineFail
     } else if (popups.losePanel.open) {
         s.kind = QStringLiteral("lose");
         panel = &popups.losePanel;
+    } else if (popups.unfinishedPanel.open) {
+        s.kind = QStringLiteral("unfinished");
+        panel = &popups.unfinishedPanel;
+        s.noResultTitle = Localized("TXT_RESULT_NO_RESULT", "NO RESULT");
+        s.noResultNote = Localized("TXT_GAME_NOT_COUNTED", GameAIManager::kUnfinishedText);
+        s.tryAgainText = Localized("TXT_TRY_AGAIN", "Try again");
     }
     s.notice = Text(engineFailure);
     if (!panel) return s;
+    s.reason = Text(GameAIManager::EndReasonText(reason));
+    s.levelTitle =
+        Text(LevelUserManager::TitleOf(StaticData::userData ? StaticData::userData->data.elo : 0));
     s.txtGold = Text(panel->txtGold);
     s.txtELO = Text(panel->txtELO);
     s.avatar = PictureUrl(panel->imgAvatar);
@@ -105,7 +122,7 @@ GameSceneState ReadSceneState(const GameAIManager& m) {
     const MatchPopups& p = m.popups;
     g.notice = Popup(p.popupNotice.open, p.popupNotice.title, p.popupNotice.content);
     g.confirm = Popup(p.popupConfirm.open, p.popupConfirm.title, p.popupConfirm.content);
-    g.result = Result(p, m.engineFailure);
+    g.result = Result(p, m.engineFailure, m.endReason);
     const PopupLevelUp& level = p.popupLevelUp;
     g.levelUp = {
         level.open, level.lightTurning, Text(level.txtTitle), Text(level.txtNameLevelUp),

@@ -36,8 +36,14 @@ struct PopupState {
 };
 
 struct ResultPanelState {
-    QString kind;  // "win", "draw", "lose"; empty while no result panel is open
+    // "win", "draw", "lose", or "unfinished" for a game the computer could not finish; empty
+    // while no result panel is open
+    QString kind;
     QString txtGold, txtELO, avatar, notice;
+    QString reason;      // why the game ended, in the player's language
+    QString levelTitle;  // the player's level title after the game
+    // The card of an unfinished game: its title, the note under the notice and the retry button.
+    QString noResultTitle, noResultNote, tryAgainText;
     bool x2Visible = false, x2Disabled = false, mainMenuCentred = false;
     bool operator==(const ResultPanelState&) const = default;
 };
@@ -153,6 +159,11 @@ class ResultPanelView : public QObject {
     Q_PROPERTY(bool x2Visible READ x2Visible NOTIFY changed)
     Q_PROPERTY(bool x2Disabled READ x2Disabled NOTIFY changed)
     Q_PROPERTY(bool mainMenuCentred READ mainMenuCentred NOTIFY changed)
+    Q_PROPERTY(QString reason READ reason NOTIFY changed)
+    Q_PROPERTY(QString levelTitle READ levelTitle NOTIFY changed)
+    Q_PROPERTY(QString noResultTitle READ noResultTitle NOTIFY changed)
+    Q_PROPERTY(QString noResultNote READ noResultNote NOTIFY changed)
+    Q_PROPERTY(QString tryAgainText READ tryAgainText NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -164,6 +175,11 @@ public:
     bool x2Visible() const { return s.x2Visible; }
     bool x2Disabled() const { return s.x2Disabled; }
     bool mainMenuCentred() const { return s.mainMenuCentred; }
+    QString reason() const { return s.reason; }
+    QString levelTitle() const { return s.levelTitle; }
+    QString noResultTitle() const { return s.noResultTitle; }
+    QString noResultNote() const { return s.noResultNote; }
+    QString tryAgainText() const { return s.tryAgainText; }
     void Set(const ResultPanelState& next) { Publish(*this, s, next); }
 
 signals:
@@ -298,6 +314,10 @@ signals:
     void changed();
     // Save a picture of the scene to `file` (unattended runs); quit afterwards when `last`.
     void screenshotRequested(const QString& file, bool last);
+    // Tap a board cell (from the player's side) or a named button where the window shows it
+    // (unattended runs).
+    void cellTapRequested(int cell);
+    void buttonPressRequested(const QString& name);
 
 private:
     // Runs a button's call on the match, then refreshes the view.
