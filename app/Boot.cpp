@@ -67,7 +67,7 @@ std::string FirstScene(const BootOptions& options) {
         // The start-up the menu runs: a first game is rated from the welcome gift, not from 0.
         if (StaticData::userData) {
             MainMenuData::SeedDocuments();
-            if (MainMenuData::CheckFirstLogin()) Platform::Log::Info("first-login gift granted");
+            MainMenuData::GrantFirstLoginBeforeMenu();
         }
         scene = "PlayAIScene";
     }

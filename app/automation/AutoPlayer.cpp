@@ -18,6 +18,12 @@ AutoPlayer::AutoPlayer(GameAIManager& m, ChessManager& b, std::string screenshot
     std::filesystem::create_directories(folder, ec);
 }
 
+int AutoPlayer::GamesFromEnvironment() {
+    const char* value = std::getenv("PAWNWICK_AUTOPLAY_GAMES");
+    const int games = value ? std::atoi(value) : 1;
+    return games >= 1 ? games : 1;
+}
+
 std::string AutoPlayer::FolderFromEnvironment() {
     const char* value = std::getenv("PAWNWICK_AUTOPLAY");
     return value ? std::string(value) : std::string();
@@ -126,10 +132,10 @@ void AutoPlayer::Update(double dt) {
             LogFrameTimes();
             // PAWNWICK_AUTOPLAY_STAY keeps the window open after the result for scripted presses.
             Shot(first ? "4-result" : "6-replay-result",
-                 game >= kGames && std::getenv("PAWNWICK_AUTOPLAY_STAY") == nullptr);
+                 game >= games && std::getenv("PAWNWICK_AUTOPLAY_STAY") == nullptr);
         }
         // Then Replay starts the next game.
-        if (shotResult && game < kGames && !replayPressed && resultShownFor > 1.5) {
+        if (shotResult && game < games && !replayPressed && resultShownFor > 1.5) {
             replayPressed = true;
             Press("btnRetry");
         }

@@ -1,7 +1,7 @@
 // Plays the player's side by itself, for unattended runs of the real window (the end-to-end
 // test, demos): on each turn it picks a move with the rules model's evaluator and taps it on the
 // board like a person would, and it asks the view for screenshots at a few moments of the game.
-// After the first result it presses Replay and plays a second game the same way.
+// With PAWNWICK_AUTOPLAY_GAMES=N it presses Replay after each result and plays N games in all.
 // Turned on by the environment variable PAWNWICK_AUTOPLAY, whose value is the folder for the
 // screenshots (InstallFromEnvironment, called by the game's main).
 #pragma once
@@ -36,8 +36,8 @@ public:
 
     void Update(double dt) override;
 
-    // Games played in one run: the first, then one more after Replay.
-    static constexpr int kGames = 2;
+    // Games to play in one run (PAWNWICK_AUTOPLAY_GAMES, 1 without it).
+    static int GamesFromEnvironment();
 
     // Asked to save a picture of the screen to a file; `last` after the final result is shown.
     std::function<void(const std::string& file, bool last)> requestScreenshot;
@@ -65,6 +65,7 @@ private:
     int promotionType = 0;
     std::vector<double> frameTimes;  // every frame's duration, as the window drove the loop
     const int game = gamesFinished + 1;
+    const int games = GamesFromEnvironment();
     bool shotOpening = false, shotMiddle = false, shotSpecial = false, shotResult = false;
     bool replayPressed = false;
     double pressWait = 0.5;

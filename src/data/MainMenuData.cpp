@@ -85,6 +85,23 @@ void MainMenuData::SaveJsonFileFromStaticData() {
 }
 
 bool MainMenuData::CheckFirstLogin() {
+    if (DataStore::GetInt(Params::FIRST_LOGIN, 0) == 1) {
+        // Granted by a game started at once: the menu still shows the welcome, once.
+        if (DataStore::GetInt(kGiftNoticePending, 0) != 1) return false;
+        DataStore::DeleteKey(kGiftNoticePending);
+        DataStore::Save();
+        return true;
+    }
+    return GrantGift();
+}
+
+void MainMenuData::GrantFirstLoginBeforeMenu() {
+    if (!GrantGift()) return;
+    DataStore::SetInt(kGiftNoticePending, 1);
+    DataStore::Save();
+}
+
+bool MainMenuData::GrantGift() {
     if (DataStore::GetInt(Params::FIRST_LOGIN, 0) == 1) return false;
     if (!StaticData::userData) {
         Log::Warning("First-login gift postponed: the player record is not loaded");

@@ -28,8 +28,13 @@ public:
 
     // Grants the first-login gift unless "FIRST_LOGIN" is 1. The record and the key are
     // committed together, so the gift is granted exactly once even if the process dies. Returns
-    // true when the gift was granted now; the caller then shows the notice.
+    // true when the caller is to show the welcome notice: the gift was granted now, or by a game
+    // started before the menu ever opened.
     static bool CheckFirstLogin();
+    // The gift for a game started at once (--mode/--level), before the menu: its rating starts
+    // from the gift's; the menu's first visit shows the welcome notice.
+    static void GrantFirstLoginBeforeMenu();
+    static constexpr const char* kGiftNoticePending = "FIRST_LOGIN_NOTICE";
 
     // Runs after the gift is written and before it is committed; fault injection for the crash
     // tests.
@@ -39,4 +44,8 @@ public:
     // analytics layer; called after the commit.
     static inline std::function<void(int gold)> onEarnVirtualCurrency;
     static inline std::function<void(int currentLevel, int highestLevel)> onCurrentLevel;
+
+private:
+    // Grants and commits the gift; true when it was granted now.
+    static bool GrantGift();
 };

@@ -29,6 +29,7 @@ TEST(EndToEndGame, PlaysTwoGamesAcrossReplayAndEveryPictureShowsTheBoardOrTheRes
     if (!env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PAWNWICK_AUTOPLAY"), shots);
+    env.insert(QStringLiteral("PAWNWICK_AUTOPLAY_GAMES"), QStringLiteral("2"));
     game.setProcessEnvironment(env);
     game.start(QStringLiteral(PAWNWICK_GAME_EXE),
                {QStringLiteral("--data-dir"), out.filePath(QStringLiteral("data")),

@@ -283,7 +283,7 @@ TEST_F(SceneFlow, DirectGameStartSetsModeLevelAndStrength) {
 
 // A game started at once (--mode/--level) on a fresh data folder runs the menu's start-up first:
 // the documents are seeded and the one-time gift is granted, so the game is rated from the
-// gift's Elo; a later menu visit grants nothing more.
+// gift's Elo; the menu's first visit then shows the welcome without a second gift.
 TEST_F(SceneFlow, DirectGameStartOnAFreshFolderGrantsTheFirstLoginGiftOnce) {
     ASSERT_TRUE(StaticData::userData.has_value());
     const int goldBefore = StaticData::userData->data.gold;
@@ -296,11 +296,16 @@ TEST_F(SceneFlow, DirectGameStartOnAFreshFolderGrantsTheFirstLoginGiftOnce) {
     EXPECT_EQ(StaticData::userData->data.gold, goldBefore + MainMenuData::kGiftGold);
     EXPECT_FALSE(DataStore::GetString(Params::DATABASE_QUEST).empty());
 
-    scenes().LoadSceneImmediately("UI");
-    loop().StepFrames(2, 1.0 / 60);
-    EXPECT_FALSE(
-        ViewOf<MainMenuView>()->Element(QStringLiteral("popNoti"))->property("active").toBool());
-    EXPECT_EQ(StaticData::userData->data.gold, goldBefore + MainMenuData::kGiftGold);
+    // The menu's first visit shows the welcome, without a second gift; the next shows nothing.
+    const auto welcome = [&] {
+        return ViewOf<MainMenuView>()->Element(QStringLiteral("popNoti"))->property("active").toBool();
+    };
+    for (const bool shown : {true, false}) {
+        scenes().LoadSceneImmediately("UI");
+        loop().StepFrames(2, 1.0 / 60);
+        EXPECT_EQ(welcome(), shown);
+        EXPECT_EQ(StaticData::userData->data.gold, goldBefore + MainMenuData::kGiftGold);
+    }
 }
 
 TEST(ComputerElo, DrawsStayInsideTheLevelBand) {
