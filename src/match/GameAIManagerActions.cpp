@@ -329,7 +329,7 @@ void GameAIManager::BtnStartClick() {
     NewHistoryMatch();
     CountGameStarted();
     // The mode's start event, as when the scene opened.
-    const std::string_view mode = MatchRules::ModeListName(StaticData::gameMode);
+    const std::string_view mode = ModeListName(StaticData::gameMode);
     if (!mode.empty()) services.sendEvent("history_" + std::string(mode), {});
     GameStart();
 }
