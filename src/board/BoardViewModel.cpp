@@ -268,6 +268,8 @@ bool BoardViewModel::key(int keyCode, const QString& text) {
 
 QString BoardViewModel::moveMessage() const {
     return Q(keyboard.Message());
+}
+
 QStringList BoardViewModel::fileLabels() const {
     QStringList labels;
     for (int col = 0; col < 8; ++col)
