@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "Lifecycle.h"
+#include "app/GameProcess.h"
 #include "data/UserData.h"
 #include "platform/Device.h"
 #include "platform/PlayerPrefs.h"
@@ -66,16 +67,9 @@ UserData::UserData StoredRecord(const QString& folder) {
 
 // Runs the game in the real window until it ends by itself; returns its output.
 QString RunWindow(const QString& folder, const QStringList& args) {
-    QProcess game;
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral(PAWNWICK_GAME_EXE),
-               QStringList{QStringLiteral("--data-dir"), folder, QStringLiteral("--silent")} + args);
-    if (!game.waitForFinished(60000)) game.kill();
-    game.waitForFinished();
-    return QString::fromLocal8Bit(game.readAll());
+    return TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), folder, args,
+                                {.failOnQmlWarning = false})
+        .output;
 }
 
 // Minimised, restored and minimised again, then closed while away: the return withdrew the

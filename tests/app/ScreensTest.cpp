@@ -11,35 +11,16 @@
 #include <QTemporaryDir>
 
 #include "ShotChecks.h"
+#include "app/GameProcess.h"
 #include "data/Params.h"
 #include "platform/PlayerPrefs.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    QString output;
-};
+using TestSupport::GameRun;
 
 GameRun RunGameIn(const QString& dataDir, const QStringList& args) {
-    QProcess game;
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral(PAWNWICK_GAME_EXE),
-               QStringList{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--silent"),
-                           QStringLiteral("--fail-on-qml-warning")} +
-                   args);
-    GameRun run;
-    if (!game.waitForFinished(60000)) {
-        game.kill();
-        game.waitForFinished();
-        return run;
-    }
-    run.exitCode = game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(game.readAll());
-    return run;
+    return TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), dataDir, args);
 }
 
 GameRun RunGame(const QStringList& args) {

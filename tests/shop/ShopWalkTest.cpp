@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/GameProcess.h"
 #include "data/DataStore.h"
 #include "data/LoadData.h"
 #include "data/Params.h"
@@ -33,10 +33,7 @@ QString Shot(const QString& name) {
     return path;
 }
 
-struct GameRun {
-    int exitCode = -1;
-    QString output;
-};
+using TestSupport::GameRun;
 
 // One start of the game on the data folder; presses of the form shot:NAME save a screenshot.
 GameRun Play(const QString& data, QStringList args, const QStringList& presses = {}) {
@@ -45,24 +42,8 @@ GameRun Play(const QString& data, QStringList args, const QStringList& presses =
         args << (press.startsWith(QLatin1String("shot:")) ? "shot:" + Shot(press.mid(5)) : press);
     }
     args << QStringLiteral("--quit-after") << QString::number(presses.size() * 0.9 + 3.5);
-    QProcess game;
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral(PAWNWICK_GAME_EXE),
-               QStringList{QStringLiteral("--data-dir"), data, QStringLiteral("--silent"),
-                           QStringLiteral("--fail-on-qml-warning")} +
-                   args);
-    GameRun run;
-    if (!game.waitForFinished(120000)) {
-        game.kill();
-        game.waitForFinished();
-        return run;
-    }
-    run.exitCode = game.exitStatus() == QProcess::NormalExit ? game.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(game.readAll());
-    return run;
+    return TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), data, args,
+                                {.timeoutMs = 120000});
 }
 
 int Price(const char* tab, int id) {
