@@ -104,6 +104,41 @@ QPointF Automation::CellPoint(QQuickWindow& window, int cell) {
     const double h = board->height() / 8;
     return board->mapToScene(QPointF((cell % 8 + 0.5) * w, (7 - cell / 8 + 0.5) * h));
 }
+namespace {
+
+// A property set with QML's Accessible attached properties (their object is a child of the item).
+QVariant AccessibleProperty(QQuickItem* item, const char* name) {
+    if (item == nullptr) return {};
+    for (QObject* child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached")) return child->property(name);
+    }
+    return {};
+}
+
+QString AccessibleName(QQuickItem* item) {
+    return AccessibleProperty(item, "name").toString();
+}
+
+// The shown items a player can press or tab to whose screen-reader name is empty (a mouse area
+// counts as named when the item it sits in is, the way the game's buttons are built).
+void CollectUnnamed(QQuickItem* item, QStringList& unnamed) {
+    if (item == nullptr || !item->isVisible() || !item->isEnabled()) return;
+    // A mouse area that only swallows presses under a panel says so with Accessible.ignored.
+    const bool ignored = AccessibleProperty(item, "ignored").toBool();
+    const bool control = !ignored && ((item->inherits("QQuickMouseArea") &&
+                                       item->acceptedMouseButtons() != Qt::NoButton) ||
+                                      item->activeFocusOnTab());
+    if (control && AccessibleName(item).isEmpty() && AccessibleName(item->parentItem()).isEmpty()) {
+        QString where;
+        for (QQuickItem* up = item->parentItem(); up != nullptr && where.isEmpty(); up = up->parentItem())
+            where = up->objectName();
+        unnamed << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                 : item->objectName()) + QStringLiteral(" in ") + where;
+    }
+    for (QQuickItem* child : item->childItems()) CollectUnnamed(child, unnamed);
+}
+
+}  // namespace
 
 QQuickItem* Automation::FindItem(QQuickWindow& window, const QString& name) {
     return Find(window.contentItem(), name);
@@ -136,6 +171,16 @@ bool Automation::SaveScreenshot(QQuickWindow& window, const QString& file) {
 void Automation::PressNext() {
     if (nextPress_ >= options_.presses.size()) return;
     const QString name = options_.presses[nextPress_];
+    if (name == QLatin1String("check:accessible")) {
+        // Every shown control has a screen-reader name; each one without fails the run.
+        QStringList unnamed;
+        CollectUnnamed(window_.contentItem(), unnamed);
+        for (const QString& line : unnamed) Platform::Log::Error("no accessible name: " + line.toStdString());
+        if (!unnamed.isEmpty()) failed_ = true;
+        ++nextPress_;
+        QTimer::singleShot(100, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("shot:"))) {
         // A screenshot at this point of the sequence, e.g. shot:shop.png.
         if (!SaveScreenshot(window_, name.mid(5))) failed_ = true;

@@ -46,6 +46,7 @@ Item {
     // ---- Top bar -------------------------------------------------------------------------
     PwButton {
         objectName: "btnSurrender"
+        accessibleName: Loc.t.TXT_SURRENDER
         round: true
         icon: "Icon/Flag"
         face: Theme.red
@@ -81,6 +82,7 @@ Item {
     }
     PwButton {
         objectName: "btnSetting"
+        accessibleName: Loc.t.TXT_SETTING
         round: true
         icon: "Icon/Setting"
         face: Theme.blue
@@ -220,6 +222,7 @@ Item {
         visible: scene.view ? scene.view.panelControll : true
         PwButton {
             objectName: "btnUndo"
+            accessibleName: Loc.t.TXT_UNDO
             round: true
             icon: "Icon/Undo"
             face: Theme.purple
@@ -257,6 +260,7 @@ Item {
         }
         PwButton {
             objectName: "btnForward"
+            accessibleName: Loc.t.TXT_FORWARD
             round: true
             icon: "Icon/Redo"
             face: Theme.purple

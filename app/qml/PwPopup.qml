@@ -29,7 +29,7 @@ Item {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.6
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
     }
 
     PwPanel {

@@ -167,6 +167,22 @@ TEST(BackKeyUnderX, EscapeAfterAPressReachesThePopupItOpened) {
     ASSERT_TRUE(game.waitForFinished(60000));
     EXPECT_EQ(game.exitCode(), 0) << game.readAll().toStdString();
 }
+
+// check:accessible fails the run for each shown control without a screen-reader name.
+TEST(AccessibleNames, GameSceneItsQuestionAndItsSettingsNameEveryControl) {
+    const GameRun run = RunGame(
+        {QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
+         QStringLiteral("1"), QStringLiteral("--press"), QStringLiteral("wait:2"),
+         QStringLiteral("--press"), QStringLiteral("check:accessible"), QStringLiteral("--press"),
+         QStringLiteral("btnSurrender"), QStringLiteral("--press"),
+         QStringLiteral("check:accessible"), QStringLiteral("--press"),
+         QStringLiteral("btnConfirmCancel"), QStringLiteral("--press"),
+         QStringLiteral("btnSetting"), QStringLiteral("--press"),
+         QStringLiteral("check:accessible"), QStringLiteral("--quit-after"), QStringLiteral("20")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("no accessible name"))) << run.output.toStdString();
+}
+
 }  // namespace
 
 // The title's decorations (turning light, stars, bobbing pieces, pulsing button) move at a

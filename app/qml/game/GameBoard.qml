@@ -413,7 +413,7 @@ Item {
         color: Theme.panel
         border.color: Theme.gold
         border.width: 3
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
         Row {
             anchors.centerIn: parent
             spacing: 12

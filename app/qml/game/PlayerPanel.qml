@@ -65,6 +65,8 @@ Item {
         }
         Item {
             objectName: panel.eatenButton
+            Accessible.role: Accessible.Button
+            Accessible.name: Loc.t.TXT_CAPTURED_PIECES
             width: Math.max(capturedRow.width, 160)
             height: 30
             Row {

@@ -23,7 +23,7 @@ Item {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.65
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
     }
     PwPanel {
         visible: !result.covered
