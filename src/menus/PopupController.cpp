@@ -12,14 +12,9 @@ using Quenrix::QSDK::Localize;
 
 namespace {
 
-template <class T>
-T* Make(QObject* parent, const char* name, bool active = true) {
-    auto* element = new T(QString::fromLatin1(name), parent);
-    element->setActive(active);
-    return element;
+UiPanel* MakePopup(QObject* parent, const char* name) {
+    return MakeElement<UiPanel>(parent, name, false);
 }
-
-UiPanel* MakePopup(QObject* parent, const char* name) { return Make<UiPanel>(parent, name, false); }
 
 void Put(Localize* text, const PopupText& value) {
     if (!text) return;
@@ -38,28 +33,28 @@ PopupController::PopupController() {
     popQuest = MakePopup(&root_, "popQuest");
     popConfirm = MakePopup(&root_, "popConfirm");
     {
-        auto* board = Make<UiPanel>(popConfirm, "Board");
-        Make<Localize>(board, "Title");
-        Make<Localize>(board, "Content");
-        Make<UiButton>(board, "Cancel");
-        Make<UiButton>(board, "Ok");
+        auto* board = MakeElement<UiPanel>(popConfirm, "Board");
+        MakeElement<Localize>(board, "Title");
+        MakeElement<Localize>(board, "Content");
+        MakeElement<UiButton>(board, "Cancel");
+        MakeElement<UiButton>(board, "Ok");
     }
     popNoti = MakePopup(&root_, "popNoti");
     {
-        Make<UiElement>(popNoti, "LightRotate", false);
-        auto* board = Make<UiPanel>(popNoti, "Board");
-        Make<Localize>(board, "TextTitle");
-        Make<Localize>(board, "TextContent");
-        Make<UiButton>(board, "Ok");
+        MakeElement<UiElement>(popNoti, "LightRotate", false);
+        auto* board = MakeElement<UiPanel>(popNoti, "Board");
+        MakeElement<Localize>(board, "TextTitle");
+        MakeElement<Localize>(board, "TextContent");
+        MakeElement<UiButton>(board, "Ok");
     }
     popRateUs = MakePopup(&root_, "popRateUs");
     popConfirmRateUs = MakePopup(&root_, "popConfirmRateUs");
     popHistory = MakePopup(&root_, "popHistory");
     popProfile = MakePopup(&root_, "popProfile");
     popQuitGame = MakePopup(&root_, "popQuitGame");
-    Make<UiPanel>(popQuitGame, "Layout0", false);
-    Make<UiPanel>(popQuitGame, "Layout1", false);
-    txtYourPoint = Make<UiText>(&root_, "txtYourPoint");
+    MakeElement<UiPanel>(popQuitGame, "Layout0", false);
+    MakeElement<UiPanel>(popQuitGame, "Layout1", false);
+    txtYourPoint = MakeElement<UiText>(&root_, "txtYourPoint");
 
     popNoti->child<UiButton>("Board/Ok")->onClick.AddListener([this] { QuitNoti(); });
 }

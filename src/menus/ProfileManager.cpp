@@ -19,25 +19,18 @@ using Quenrix::QSDK::Localize;
 
 namespace {
 
-template <class T>
-T* Make(QObject* parent, const char* name, bool active = true) {
-    auto* element = new T(QString::fromLatin1(name), parent);
-    element->setActive(active);
-    return element;
-}
-
 UserData::Data* Record() { return StaticData::userData ? &StaticData::userData->data : nullptr; }
 
 }  // namespace
 
 ChangeNamePopup::ChangeNamePopup(QObject& parent) {
-    popupChangeName = Make<UiPanel>(&parent, "popupChangeName", false);
-    displayName = Make<UiInput>(popupChangeName, "displayName");
+    popupChangeName = MakeElement<UiPanel>(&parent, "popupChangeName", false);
+    displayName = MakeElement<UiInput>(popupChangeName, "displayName");
     displayName->setCharacterLimit(24);
-    ChangeNamePop = Make<UiPanel>(popupChangeName, "ChangeNamePop");
-    ChangeNameNoti = Make<UiPanel>(popupChangeName, "ChangeNameNoti", false);
-    notiTitle = Make<Localize>(ChangeNameNoti, "Title");
-    notiText = Make<Localize>(ChangeNameNoti, "Text");
+    ChangeNamePop = MakeElement<UiPanel>(popupChangeName, "ChangeNamePop");
+    ChangeNameNoti = MakeElement<UiPanel>(popupChangeName, "ChangeNameNoti", false);
+    notiTitle = MakeElement<Localize>(ChangeNameNoti, "Title");
+    notiText = MakeElement<Localize>(ChangeNameNoti, "Text");
 }
 
 void ChangeNamePopup::Show() {
@@ -84,19 +77,19 @@ void ChangeNamePopup::OnClickCancelPopupChangeName() {
 }
 
 ProfileManager::ProfileManager(PopupController& popups) : namePopup(root_), popups_(popups) {
-    txtName = Make<UiText>(&root_, "txtName");
-    txtElo = Make<UiText>(&root_, "txtElo");
-    txtLevel = Make<Localize>(&root_, "txtLevel");
-    imgLevel = Make<UiImage>(&root_, "imgLevel");
-    txtWin = Make<UiText>(&root_, "txtWin");
-    txtDraw = Make<UiText>(&root_, "txtDraw");
-    txtLose = Make<UiText>(&root_, "txtLose");
-    img = Make<UiImage>(&root_, "img");
-    changeImage = Make<UiButton>(&root_, "changeImage");
-    iconChange = Make<UiElement>(&root_, "iconChange");
-    changeNameBtn = Make<UiButton>(&root_, "changeNameBtn");
-    infoBoard = Make<UiPanel>(&root_, "infoBoard", false);
-    txtImage = Make<UiText>(&root_, "txtImage");
+    txtName = MakeElement<UiText>(&root_, "txtName");
+    txtElo = MakeElement<UiText>(&root_, "txtElo");
+    txtLevel = MakeElement<Localize>(&root_, "txtLevel");
+    imgLevel = MakeElement<UiImage>(&root_, "imgLevel");
+    txtWin = MakeElement<UiText>(&root_, "txtWin");
+    txtDraw = MakeElement<UiText>(&root_, "txtDraw");
+    txtLose = MakeElement<UiText>(&root_, "txtLose");
+    img = MakeElement<UiImage>(&root_, "img");
+    changeImage = MakeElement<UiButton>(&root_, "changeImage");
+    iconChange = MakeElement<UiElement>(&root_, "iconChange");
+    changeNameBtn = MakeElement<UiButton>(&root_, "changeNameBtn");
+    infoBoard = MakeElement<UiPanel>(&root_, "infoBoard", false);
+    txtImage = MakeElement<UiText>(&root_, "txtImage");
     changeNameBtn->onClick.AddListener([this] { OnClickChangeName(); });
     namePopup.onChanged = [this](const std::string& name) {
         txtName->setText(name);

@@ -285,4 +285,12 @@ TweenHandle TweenSize(TweenRunner& runner, UiElement& element, Vec2 to, double d
 TweenHandle TweenFill(TweenRunner& runner, UiImage& image, float to, double duration,
                       TweenOptions options = {});
 
+// A named screen element owned by parent, shown or hidden from the start.
+template <class T>
+T* MakeElement(QObject* parent, const char* name, bool active = true) {
+    auto* element = new T(QString::fromLatin1(name), parent);
+    element->setActive(active);
+    return element;
+}
+
 }  // namespace Platform
