@@ -8,7 +8,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneManager.h"
-#include "services/audio/AudioController.h"
+#include "services/audio/Sound.h"
 
 namespace {
 AppShell* gShell = nullptr;
@@ -103,5 +103,5 @@ void AppShell::sceneShown(const QString& name) {
 }
 
 void AppShell::playSfx(const QString& name) {
-    if (AudioController::instance) AudioController::instance->PlaySfx(name.toStdString(), false);
+    Sound::PlaySfx(name.toStdString());
 }

@@ -11,7 +11,7 @@
 #include "AppShell.h"
 #include "GameController.h"
 #include "ServicePorts.h"
-#include "Sound.h"
+#include "services/audio/Sound.h"
 #include "data/Configs.h"
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"

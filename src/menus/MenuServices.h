@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "services/audio/Sound.h"
+
 namespace Menus {
 
 struct Services {
@@ -25,9 +27,9 @@ struct Services {
 // The process-wide hooks (wired once by the app).
 Services& Hooks();
 
-void PlaySfx(const std::string& name);
-void PlayBgm(const std::string& name);
-void SetVolumes(float music, float effects);
+using Sound::PlayBgm;
+using Sound::PlaySfx;
+using Sound::SetVolumes;
 // Saves the store and ends the application; scene objects (and their engines) go on the way out.
 void QuitApplication();
 

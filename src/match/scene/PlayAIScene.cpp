@@ -12,7 +12,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
-#include "services/audio/AudioController.h"
+#include "services/audio/Sound.h"
 #include "rules/Hooks.h"
 
 // ---------------------------------------------------------------- scene object
@@ -73,9 +73,7 @@ void GameAIManagerObject::OnDestroy() {
 
 MatchServices DefaultMatchServices(Platform::SceneManager& scenes) {
     MatchServices s;
-    s.playSfx = [](const std::string& name) {
-        if (AudioController::instance) AudioController::instance->PlaySfx(name, false);
-    };
+    s.playSfx = [](const std::string& name) { Sound::PlaySfx(name); };
     auto pending = std::make_shared<std::shared_ptr<Platform::AsyncOperation>>();
     s.preloadScene = [pending, &scenes](const std::string& scene) {
         auto op = scenes.LoadSceneAsync(scene);

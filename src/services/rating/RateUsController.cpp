@@ -4,13 +4,13 @@
 #include "data/StaticData.h"
 #include "services/ServiceSettings.h"
 #include "services/analytics/AnalyticController.h"
-#include "services/audio/AudioController.h"
+#include "services/audio/Sound.h"
 #include "services/rating/StoreLinks.h"
 
 namespace {
 
 void Click() {
-    if (AudioController::instance) AudioController::instance->PlaySfx("sfx_click");
+    Sound::PlaySfx("sfx_click");
 }
 
 void Stars(std::array<bool, 5>& marks, int n) {

@@ -1,4 +1,4 @@
-// Shortcuts to the audio controller for the shell's screens; silent when no controller exists.
+// Shortcuts to the audio controller for the screens; silent when no controller exists.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Sound.h"
+#include "services/audio/Sound.h"
 
 #include "services/audio/AudioController.h"
 
