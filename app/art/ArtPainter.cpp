@@ -743,16 +743,41 @@ QPainterPath Bolt(double s, double cx, double cy, double k) {
     return bolt;
 }
 
-QImage RenderMode(QSize size, int mode) {
+QColor ModeColour(int mode) {
     static const std::array<QColor, 8> colours = {
         QColor(60, 170, 90), QColor(40, 140, 230), QColor(150, 90, 220),  QColor(240, 120, 40),
         QColor(230, 60, 70), QColor(240, 190, 40), QColor(120, 120, 140), QColor(40, 180, 180)};
+    return colours[static_cast<std::size_t>(std::clamp(mode, 0, 7))];
+}
+
+// The plate a mode's icon sits on: a deep shade of the mode's colour with a light rim.
+QImage RenderModeButton(QSize size, int mode) {
+    QImage img = Canvas(size);
+    QPainter p(&img);
+    Smooth(p);
+    const QColor c = ModeColour(mode);
+    const QRectF r(size.width() * 0.03, size.height() * 0.03, size.width() * 0.94,
+                   size.height() * 0.94);
+    const double radius = std::min(r.width(), r.height()) * 0.26;
+    QPainterPath plate;
+    plate.addRoundedRect(r, radius, radius);
+    QLinearGradient g(0, r.top(), 0, r.bottom());
+    g.setColorAt(0, c.darker(150));
+    g.setColorAt(1, c.darker(240));
+    p.fillPath(plate, g);
+    p.setPen(QPen(c.lighter(130), std::min(size.width(), size.height()) * 0.05));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(plate);
+    return img;
+}
+
+QImage RenderMode(QSize size, int mode) {
     QImage img = Canvas(size);
     QPainter p(&img);
     Smooth(p);
     const double s = std::min(size.width(), size.height());
     const int m = std::clamp(mode, 0, 7);
-    Tile(p, s, colours[static_cast<std::size_t>(m)]);
+    Tile(p, s, ModeColour(m));
     const QPointF c(s * 0.5, s * 0.52);
     switch (m) {
         case 0:  // Basic: a calm clock
@@ -1143,6 +1168,9 @@ std::optional<Parsed> Parse(const QString& rawPath) {
             return Parsed{{96, 96}, [n](QSize s) { return RenderRarity(s, n); }};
         if (seg.size() == 3 && seg[1] == QLatin1String("Mode") && ParseNumber(seg[2], &n) && n <= 7)
             return Parsed{{128, 128}, [n](QSize s) { return RenderMode(s, n); }};
+        if (seg.size() == 3 && seg[1] == QLatin1String("ModeButton") && ParseNumber(seg[2], &n) &&
+            n <= 7)
+            return Parsed{{128, 128}, [n](QSize s) { return RenderModeButton(s, n); }};
         if (seg.size() == 3 && seg[1] == QLatin1String("Level") && ParseNumber(seg[2], &n) &&
             n >= 1 && n <= 12)
             return Parsed{{128, 128}, [n](QSize s) { return RenderLevelBadge(s, n); }};
@@ -1210,7 +1238,8 @@ QStringList SamplePaths() {
         paths << QStringLiteral("Avatar/Com/%1").arg(l) << QStringLiteral("Icon/Level/%1").arg(l);
     paths << QStringLiteral("Avatar/Player");
     for (int r = 0; r <= 5; ++r) paths << QStringLiteral("Icon/Rarity/%1").arg(r);
-    for (int m = 0; m <= 7; ++m) paths << QStringLiteral("Icon/Mode/%1").arg(m);
+    for (int m = 0; m <= 7; ++m)
+        paths << QStringLiteral("Icon/Mode/%1").arg(m) << QStringLiteral("Icon/ModeButton/%1").arg(m);
     for (const char* icon : {"Gold", "Elo", "Quest", "Shop", "Skin", "Setting", "History", "Back",
                              "Undo", "Redo", "Flag", "Play", "Close", "Lock"})
         paths << QStringLiteral("Icon/") + QLatin1String(icon);

@@ -58,14 +58,14 @@ Item {
         enabled: !(scene.view ? scene.view.gameOver : false)
         onClicked: { if (scene.view) scene.view.surrender(); }
     }
-    Image {
+    ModeBadge {
+        objectName: "modeDisplay"
         anchors.right: modeTitle.left
         anchors.rightMargin: 8
         anchors.verticalCenter: modeTitle.verticalCenter
-        width: 40
-        height: 40
-        source: scene.view ? scene.view.modeIcon : ""
-        sourceSize.width: 80
+        width: 46
+        height: 46
+        display: scene.view ? scene.view.modeDisplay : null
     }
     Text {
         id: modeTitle

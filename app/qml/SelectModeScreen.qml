@@ -180,12 +180,29 @@ Item {
             anchors.fill: parent
             rotation: screen.ui.clock ? screen.ui.clock.rotation : 0
             Behavior on rotation { RotationAnimation { duration: 250; direction: RotationAnimation.Shortest } }
+            // The frame goes to the chosen level's button.
+            Rectangle {
+                objectName: "levelFrame"
+                readonly property point at: screen.ui.levelFrame ? screen.ui.levelFrame.position : Qt.point(0, 0)
+                visible: screen.ui.levelFrame !== undefined
+                width: 68
+                height: 68
+                radius: width / 2
+                x: dial.width / 2 + at.x - width / 2
+                y: dial.height / 2 + at.y - height / 2 - 3
+                color: "transparent"
+                border.color: "#fff4c8"
+                border.width: 4
+                Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+                Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+            }
             Repeater {
                 model: 12
                 delegate: PwButton {
                     required property int index
                     readonly property int level: index + 1
-                    readonly property real angle: level * 30 * Math.PI / 180
+                    // Where the screen lays the level out around the dial's centre.
+                    readonly property point at: screen.ui["Level" + level] ? screen.ui["Level" + level].position : Qt.point(0, 0)
                     objectName: "Level" + level
                     accessibleName: Loc.t.TXT_COMP_LEVEL + " " + level
                     round: true
@@ -195,8 +212,8 @@ Item {
                     height: 54
                     face: screen.shown("Effect" + level) ? Theme.gold : Theme.blue
                     faceDeep: screen.shown("Effect" + level) ? Theme.goldDeep : Theme.blueDeep
-                    x: dial.width / 2 + Math.sin(angle) * 118 - width / 2
-                    y: dial.height / 2 - Math.cos(angle) * 118 - height / 2
+                    x: dial.width / 2 + at.x - width / 2
+                    y: dial.height / 2 + at.y - height / 2
                     // Numbers stay upright while the ring turns.
                     rotation: -(screen.ui.clock ? screen.ui.clock.rotation : 0)
                     onClicked: screen.view.press(objectName)

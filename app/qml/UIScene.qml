@@ -123,6 +123,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: menu.stageY + 520
             onClicked: menu.view.press(objectName)
+            // The time mode of the last game.
+            ModeBadge {
+                objectName: "menuModeDisplay"
+                x: 16
+                y: (parent.height - 6 - height) / 2
+                width: 62
+                height: 62
+                display: menu.ui.modeDisplay ? menu.ui.modeDisplay : null
+            }
         }
 
         Row {

@@ -18,6 +18,7 @@
 #include "data/MainMenuData.h"
 #include "menus/MainControler.h"
 #include "menus/MenuServices.h"
+#include "menus/ModeDisplay.h"
 #include "menus/PopupController.h"
 #include "menus/ProfileManager.h"
 #include "menus/SellectModeAndLevelController.h"
@@ -192,13 +193,17 @@ QObject* BuildMainMenuScene(Platform::SceneContext& scene, AppShell& shell) {
     auto& carousel = scene.Add<DragSwitchMode>();
     auto& select = scene.Add<SellectModeAndLevelController>(shell.scenes(), carousel);
     auto& main = scene.Add<MainControler>(popups, &select);
+    auto& levelFrame = scene.Add<ModeChessController>();
+    select.levelFrame = &levelFrame;
+    auto& modeDisplay = scene.Add<ButtonModeDisplay>();
     auto& settings = scene.Add<SettingManager>(popups);
     auto& profile = scene.Add<ProfileManager>(popups);
     profile.onRecordChanged = [&main] { main.RefreshRecord(); };
     select.onBack = [&main] { main.menuPanel->setActive(true); };
     main.onRecordRefreshed = [view] { view->RefreshRecord(); };
     for (QObject* root : {&popups.elements(), &carousel.elements(), &select.elements(),
-                          &main.elements(), &settings.elements()})
+                          &main.elements(), &settings.elements(), &levelFrame.elements(),
+                          &modeDisplay.elements()})
         view->AddElements(*root);
     view->AddElements(profile.elements(), QStringLiteral("profile"));
 
@@ -283,6 +288,7 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
     services.levelUp = [] { Menus::SellectModeAndLevelController::LevelUp(); };
     PlayAISceneView* view = BuildPlayAIScene(scene, std::move(services));
     view->SetOptions(new Menus::OptionPopup(view));
+    view->SetModeDisplay(scene.Add<Menus::ButtonModeDisplay>(view).images());
     if (GameController::Instance) {
         QPointer<PlayAISceneView> guard(view);
         GameController::Instance->SetBackHandler("PlayAIScene", [guard] {

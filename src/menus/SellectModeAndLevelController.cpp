@@ -1,6 +1,8 @@
 #include "menus/SellectModeAndLevelController.h"
 
 #include <charconv>
+#include <cmath>
+#include <numbers>
 
 #include "data/StaticData.h"
 #include "menus/MenuServices.h"
@@ -49,6 +51,8 @@ SellectModeAndLevelController::SellectModeAndLevelController(SceneManager& scene
         effect->setActive(false);
         lstEffect.push_back(effect);
         auto* button = new UiButton(QStringLiteral("Level%1").arg(level), &root_);
+        const double angle = level * 30.0 * std::numbers::pi / 180.0;
+        button->setPosition(QPointF(std::sin(angle) * kRingRadius, -std::cos(angle) * kRingRadius));
         button->onClick.AddListener([this, level] { OnClickLevel(level); });
         levelButtons.push_back(button);
     }
@@ -115,6 +119,7 @@ void SellectModeAndLevelController::OnClickLevel(int level) {
     StaticData::idLevelCOM = level;
     SetTextEloComWithLevel(level);
     HideEffect(level - 1);
+    if (levelFrame) levelFrame->BtnChoseClick(*levelButtons[level - 1]);
     RotateClock(level);
     SetIndexRandomWithLevelCom(level);
     isSwitchSceneLevel = false;
@@ -152,6 +157,8 @@ void SellectModeAndLevelController::OnClickPlay() {
 
 void SellectModeAndLevelController::OnClickHistory() {
     PlaySfx("sfx_click");
+    // Back from the list comes back to this screen, not to the menu behind it.
+    StaticData::statusUI = StatusUI::SelectMode;
     Hooks().recordScene("History");
     scenes_.LoadScene("History");
 }

@@ -10,6 +10,7 @@
 
 #include "menus/Locale.h"
 #include "menus/ModeCarousel.h"
+#include "menus/ModeDisplay.h"
 #include "platform/SceneManager.h"
 #include "platform/SceneObject.h"
 #include "platform/UiModels.h"
@@ -43,7 +44,11 @@ public:
     Platform::UiText* eloCom;
     Platform::UiElement* clock;
     std::vector<Platform::UiElement*> lstEffect;  // index = level - 1
+    // Laid out on a ring around the dial's centre, level n where hour n is on a clock face.
     std::vector<Platform::UiButton*> levelButtons;
+    static constexpr double kRingRadius = 118;
+    // Moves its frame onto the chosen level's button, when the scene has one.
+    ModeChessController* levelFrame = nullptr;
     Platform::UiPanel* popupInfomationMode;
     Platform::UiSlider* dropdown;  // 0 "stockfish", 1 "texel"
     Platform::UiInput* inputEloCom;

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 
 #include "ShotChecks.h"
 #include "app/GameProcess.h"
@@ -89,6 +91,48 @@ TEST(ScreensGame, GameScenePictureShowsTheSquaresAndBothBackRanks) {
     EXPECT_EQ(ShotChecks::SquaresInPattern(img), 64);
     EXPECT_GE(ShotChecks::PiecesOnRow(img, 0), 6);
     EXPECT_GE(ShotChecks::PiecesOnRow(img, 7), 6);
+}
+
+// The title bar's mode picture is the chosen mode's: between the two round buttons, many
+// coloured pixels of the mode's hue and few of another mode's (the title's gold apart).
+TEST(ScreensGame, TheTitleBarShowsTheChosenModesPicture) {
+    // The modes' hues in the artwork, in degrees; the title is gold.
+    const std::pair<const char*, int> modes[] = {
+        {"basic", 138}, {"quick", 208}, {"blitz", 24}, {"unlimited", 267}};
+    constexpr int kGold = 43;
+    const auto apart = [](int a, int b) { return std::min(std::abs(a - b), 360 - std::abs(a - b)); };
+    for (const auto& [mode, hue] : modes) {
+        const QString shot = ShotPath(QStringLiteral("PlayAIScene-mode-") + QLatin1String(mode));
+        QFile::remove(shot);
+        const GameRun run = RunGame({QStringLiteral("--mode"), QLatin1String(mode),
+                                     QStringLiteral("--level"), QStringLiteral("3"),
+                                     QStringLiteral("--screenshot"), shot,
+                                     QStringLiteral("--screenshot-after"), QStringLiteral("1.5"),
+                                     QStringLiteral("--quit-after"), QStringLiteral("2")});
+        ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        const QImage img(shot);
+        ASSERT_FALSE(img.isNull());
+        std::map<std::string, int> counts;
+        for (int y = 8; y < 68; ++y) {
+            for (int x = 90; x < 450; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.hsvSaturationF() < 0.35 || c.valueF() < 0.45) continue;
+                const int h = c.hsvHue();
+                const auto nearest = std::min_element(
+                    std::begin(modes), std::end(modes),
+                    [&](const auto& a, const auto& b) { return apart(h, a.second) < apart(h, b.second); });
+                if (apart(h, kGold) < apart(h, nearest->second)) continue;
+                ++counts[nearest->first];
+            }
+        }
+        for (const auto& [other, otherHue] : modes) {
+            (void)otherHue;
+            if (other == mode)
+                EXPECT_GE(counts[other], 400) << mode;
+            else
+                EXPECT_LT(counts[other], 40) << mode << " shows " << other;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, Screens,

@@ -3,8 +3,11 @@
 #include <set>
 
 #include "MenusFixture.h"
+#include "menus/MainControler.h"
 #include "menus/MenuServices.h"
 #include "menus/ModeCarousel.h"
+#include "menus/ModeDisplay.h"
+#include "menus/PopupController.h"
 #include "menus/SellectModeAndLevelController.h"
 #include "platform/SceneManager.h"
 
@@ -18,6 +21,7 @@ protected:
     void SetUp() override {
         MenusFixture::SetUp();
         Platform::SceneManager::Instance().RegisterScene("PlayAIScene", [](auto&) {});
+        Platform::SceneManager::Instance().RegisterScene("History", [](auto&) {});
         Menus::Hooks().sendEvent = [this](const std::string& name, const auto& params) {
             events.emplace_back(name, params);
         };
@@ -32,6 +36,7 @@ protected:
         carousel = &loop().Spawn<DragSwitchMode>();
         screen = &loop().Spawn<SellectModeAndLevelController>(Platform::SceneManager::Instance(),
                                                               *carousel);
+        screen->levelFrame = &loop().Spawn<Menus::ModeChessController>();
         loop().StepFrames(1, 1.0 / 60);
     }
     std::string CentreMode() const { return carousel->lineup[2]->labelText.toStdString(); }
@@ -220,6 +225,34 @@ TEST_F(SelectMode, DirectEloEntryOverridesOnlyWithAWholeNumber) {
     screen->inputEloCom->setText(QStringLiteral("1875"));
     screen->InputEloComputer();
     EXPECT_EQ(StaticData::indexStreng, 1875);
+}
+
+TEST_F(SelectMode, TheFocusFrameStandsOnTheChosenLevelsButton) {
+    const Platform::UiElement& frame = *screen->levelFrame->focusFrame;
+    screen->Show();
+    // Level 3 sits where hour 3 is on a clock face, level 12 at the top.
+    EXPECT_NEAR(frame.position().x(), SellectModeAndLevelController::kRingRadius, 1e-9);
+    EXPECT_NEAR(frame.position().y(), 0.0, 1e-9);
+    screen->OnClickLevel(12);
+    EXPECT_EQ(frame.position(), screen->levelButtons[11]->position());
+    EXPECT_NEAR(frame.position().y(), -SellectModeAndLevelController::kRingRadius, 1e-9);
+    screen->OnClickLevel(13);
+    EXPECT_EQ(frame.position(), screen->levelButtons[11]->position());
+}
+
+TEST_F(SelectMode, BackFromTheHistoryItOpenedComesBackToThisScreen) {
+    screen->Show();
+    screen->OnClickHistory();
+    loop().StepFrames(3, 1.0 / 60);
+    ASSERT_EQ(Platform::SceneManager::Instance().activeSceneName(), "History");
+    // The next menu scene opens on the mode and level screen, once.
+    Build();
+    auto& popups = loop().Spawn<Menus::PopupController>();
+    auto& main = loop().Spawn<Menus::MainControler>(popups, screen);
+    loop().StepFrames(1, 1.0 / 60);
+    EXPECT_TRUE(screen->IsShown());
+    EXPECT_FALSE(main.menuPanel->active());
+    EXPECT_EQ(StaticData::statusUI, StatusUI::None);
 }
 
 }  // namespace

@@ -241,6 +241,8 @@ class PlayAISceneView : public QObject {
     Q_PROPERTY(bool settingOpen READ settingOpen NOTIFY changed)
     // The options popup's sliders (music, effects, vibration), set by the app.
     Q_PROPERTY(QObject* options READ options CONSTANT)
+    // The title bar's picture of the time mode (background and icon), set by the app.
+    Q_PROPERTY(QObject* modeDisplay READ modeDisplay CONSTANT)
     Q_PROPERTY(bool rewardUndoOpen READ rewardUndoOpen NOTIFY changed)
     Q_PROPERTY(bool panelControll READ panelControll NOTIFY changed)
     Q_PROPERTY(bool kingEffect READ kingEffect NOTIFY changed)
@@ -274,6 +276,8 @@ public:
     bool settingOpen() const { return s.settingOpen; }
     QObject* options() const { return options_; }
     void SetOptions(QObject* options) { options_ = options; }
+    QObject* modeDisplay() const { return modeDisplay_; }
+    void SetModeDisplay(QObject* display) { modeDisplay_ = display; }
     bool rewardUndoOpen() const { return s.rewardUndoOpen; }
     bool panelControll() const { return s.panelControll; }
     bool kingEffect() const { return s.kingEffect; }
@@ -333,4 +337,5 @@ private:
     LevelUpView levelUpPopup;
     SceneState s;
     QObject* options_ = nullptr;
+    QObject* modeDisplay_ = nullptr;
 };
