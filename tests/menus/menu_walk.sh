@@ -1,6 +1,6 @@
 #!/bin/sh
 # The player's walk through the menus in the real window, offscreen: title, main menu, the mode
-# and level screen (Blitz, level 5), a game, back to the menu, the settings in Vietnamese, the
+# and level screen, its history and back to it, Blitz and level 5, a game, back to the menu, the settings in Vietnamese, the
 # profile with a new name and a new avatar. A picture of each screen lands in OUT; any QML
 # warning or a button that cannot be found fails the walk.
 #   menu_walk.sh BIN_DIR OUT_DIR
@@ -27,9 +27,11 @@ QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bin/pawnwick" --data-dir "$data"
     --fail-on-qml-warning --choose-file "$out/walk-avatar.png" \
     --press wait:2 --press "shot:$out/walk-1-title.png" --press btnPlayNow \
     --press popNotiOk --press "shot:$out/walk-2-menu.png" \
-    --press PlayBtn --press ModePos3 --press Level5 --press "shot:$out/walk-3-mode-level.png" \
+    --press PlayBtn --press SelectModeHistoryBtn --press until:btnHistoryBack:10 \
+    --press btnHistoryBack --press until:SelectModePlayBtn:10 --press popConsentCancel \
+    --press ModePos3 --press Level5 --press "shot:$out/walk-3-mode-level.png" \
     --press SelectModePlayBtn --press wait:2 --press "shot:$out/walk-4-game.png" \
-    --press btnSurrender --press confirmPopupOk --press btnMainMenu --press popConsentCancel \
+    --press btnSurrender --press confirmPopupOk --press btnMainMenu --press wait:1 \
     --press "shot:$out/walk-5-back-in-menu.png" \
     --press SettingBtn --press btnVietnamese --press "shot:$out/walk-6-settings-vi.png" \
     --press QuitSettingBtn --press ProfileBtn --press changeNameBtn --press type:Walker5 \
@@ -82,6 +84,39 @@ w, h, bpp, rows = pixels(sys.argv[1])
 x, y = w // 2, int(h * 0.30)
 r, g, b = rows[y][x * bpp:x * bpp + 3]
 assert abs(b - 160) <= 10, ("the profile does not show the new avatar", (r, g, b))
+PY
+# Back in the menu after the Blitz game, the Play button's mode picture is the Blitz one: its
+# orange at the button's left end, where the button is otherwise green.
+python3 - "$out/walk-5-back-in-menu.png" <<'PY'
+import colorsys, struct, sys, zlib
+def pixels(path):
+    data = open(path, "rb").read()
+    w, h, depth, kind = struct.unpack(">IIBB", data[16:26])
+    at, idat = 8, b""
+    while at < len(data):
+        n, = struct.unpack(">I", data[at:at + 4]); tag = data[at + 4:at + 8]
+        if tag == b"IDAT": idat += data[at + 8:at + 8 + n]
+        at += 12 + n
+    raw, bpp = zlib.decompress(idat), 3 if kind == 2 else 4
+    stride, rows, prev = w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0; b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
+            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            pred = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else (b if pb <= pc else c)][f]
+            line[i] = (line[i] + pred) & 255
+        rows.append(line); prev = line
+    return w, h, bpp, rows
+w, h, bpp, rows = pixels(sys.argv[1])
+top = max(0, (h - 960) // 2) + 520
+orange = 0
+for y in range(top, top + 90):
+    for x in range(w // 2 - 189, w // 2 - 100):
+        r, g, b = (v / 255 for v in rows[y][x * bpp:x * bpp + 3])
+        hue, sat, val = colorsys.rgb_to_hsv(r, g, b)
+        orange += sat > 0.35 and val > 0.45 and abs(hue * 360 - 24) < 12
+assert orange > 300, ("the Play button does not show the Blitz picture", orange)
 PY
 for shot in 1-title 2-menu 3-mode-level 4-game 5-back-in-menu 6-settings-vi 7-profile 8-quit-question; do
     [ -s "$out/walk-$shot.png" ] || { echo "no picture of $shot"; exit 1; }
