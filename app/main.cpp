@@ -20,6 +20,7 @@
 #include "AppShell.h"
 #include "automation/AutoPlayer.h"
 #include "automation/Automation.h"
+#include "Accessibility.h"
 #include "Boot.h"
 #include "FrameStats.h"
 #include "RenderBackend.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
 
     app.reset();
     QGuiApplication gui(argc, argv);
+    RestoreQuickAccessibility();
     ChooseSceneGraphBackend();
 
     // The texts of the chosen language are ready before the first screen binds to them.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "AppShell.h"
+#include "automation/AccessibleAudit.h"
 #include "platform/Log.h"
 
 namespace {
@@ -70,23 +71,27 @@ void Automation::PressButtonSlot(const QString& name) {
     }
 }
 
+QQuickItem* Automation::FocusItem() const {
+    if (window_.isActive() && window_.activeFocusItem() != nullptr) return window_.activeFocusItem();
+    // Not active: the item that holds the focus, as it will once the window is activated.
+    QQuickItem* focus = window_.contentItem();
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (QQuickItem* child : focus->childItems()) {
+            if (child->hasFocus()) {
+                focus = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return focus;
+}
+
 void Automation::DeliverKey(Qt::Key code) {
     QObject* target = &window_;
     if (!window_.isActive()) {
-        // Still not active: the item that holds the focus takes the key, as it would once the
-        // window is activated.
-        QQuickItem* focus = window_.contentItem();
-        for (bool deeper = true; deeper;) {
-            deeper = false;
-            for (QQuickItem* child : focus->childItems()) {
-                if (child->hasFocus()) {
-                    focus = child;
-                    deeper = true;
-                    break;
-                }
-            }
-        }
-        target = focus;
+        target = FocusItem();
         Platform::Log::Warning("the window is not active: the key goes to its focus item");
     }
     QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier);
@@ -104,42 +109,6 @@ QPointF Automation::CellPoint(QQuickWindow& window, int cell) {
     const double h = board->height() / 8;
     return board->mapToScene(QPointF((cell % 8 + 0.5) * w, (7 - cell / 8 + 0.5) * h));
 }
-namespace {
-
-// A property set with QML's Accessible attached properties (their object is a child of the item).
-QVariant AccessibleProperty(QQuickItem* item, const char* name) {
-    if (item == nullptr) return {};
-    for (QObject* child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached")) return child->property(name);
-    }
-    return {};
-}
-
-QString AccessibleName(QQuickItem* item) {
-    return AccessibleProperty(item, "name").toString();
-}
-
-// The shown items a player can press or tab to whose screen-reader name is empty (a mouse area
-// counts as named when the item it sits in is, the way the game's buttons are built).
-void CollectUnnamed(QQuickItem* item, QStringList& unnamed) {
-    if (item == nullptr || !item->isVisible() || !item->isEnabled()) return;
-    // A mouse area that only swallows presses under a panel says so with Accessible.ignored.
-    const bool ignored = AccessibleProperty(item, "ignored").toBool();
-    const bool control = !ignored && ((item->inherits("QQuickMouseArea") &&
-                                       item->acceptedMouseButtons() != Qt::NoButton) ||
-                                      item->activeFocusOnTab());
-    if (control && AccessibleName(item).isEmpty() && AccessibleName(item->parentItem()).isEmpty()) {
-        QString where;
-        for (QQuickItem* up = item->parentItem(); up != nullptr && where.isEmpty(); up = up->parentItem())
-            where = up->objectName();
-        unnamed << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
-                                                 : item->objectName()) + QStringLiteral(" in ") + where;
-    }
-    for (QQuickItem* child : item->childItems()) CollectUnnamed(child, unnamed);
-}
-
-}  // namespace
-
 QQuickItem* Automation::FindItem(QQuickWindow& window, const QString& name) {
     return Find(window.contentItem(), name);
 }
@@ -172,11 +141,33 @@ void Automation::PressNext() {
     if (nextPress_ >= options_.presses.size()) return;
     const QString name = options_.presses[nextPress_];
     if (name == QLatin1String("check:accessible")) {
-        // Every shown control has a screen-reader name; each one without fails the run.
-        QStringList unnamed;
-        CollectUnnamed(window_.contentItem(), unnamed);
-        for (const QString& line : unnamed) Platform::Log::Error("no accessible name: " + line.toStdString());
-        if (!unnamed.isEmpty()) failed_ = true;
+        // Every shown control has a screen-reader name and role; each one without fails the run.
+        const AccessibleAudit::Report report = AccessibleAudit::Audit(window_.contentItem());
+        for (const QString& line : report.faults) Platform::Log::Error(line.toStdString());
+        if (!report.faults.isEmpty()) failed_ = true;
+        Platform::Log::Info("accessible check: " + std::to_string(report.controls) + " controls, " +
+                            std::to_string(report.faults.size()) + " faults");
+        ++nextPress_;
+        QTimer::singleShot(100, this, [this] { PressNext(); });
+        return;
+    }
+    if (name == QLatin1String("check:focus") || name.startsWith(QLatin1String("check:focus:"))) {
+        // Where the keyboard is: the named item that holds the focus. check:focus:NAME fails
+        // the run unless it is NAME; check:focus unless it is a shown control.
+        QQuickItem* focus = FocusItem();
+        QQuickItem* named = focus;
+        while (named != nullptr && named->objectName().isEmpty()) named = named->parentItem();
+        const QString where = named != nullptr ? named->objectName() : QString();
+        Platform::Log::Info("focus on " + where.toStdString() + ": " +
+                            AccessibleAudit::Describe(focus).toStdString());
+        const QString want = name.mid(12);
+        const bool shownControl = focus != nullptr && focus->isVisible() && focus != window_.contentItem() &&
+                                  AccessibleAudit::AccessibleNode(focus) != nullptr;
+        if (want.isEmpty() ? !shownControl : where != want) {
+            Platform::Log::Error("the focus is not on " +
+                                 (want.isEmpty() ? std::string("a shown control") : want.toStdString()));
+            failed_ = true;
+        }
         ++nextPress_;
         QTimer::singleShot(100, this, [this] { PressNext(); });
         return;

@@ -44,6 +44,8 @@ private slots:
 
 private:
     void PressNext();
+    // The item that holds the keyboard focus (or will, once the window is active).
+    QQuickItem* FocusItem() const;
     // A key press and release, where a real key would arrive.
     void DeliverKey(Qt::Key code);
     // A scene's view may ask for taps (the autoplayer); they arrive as real mouse events.
