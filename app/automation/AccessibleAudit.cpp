@@ -4,6 +4,7 @@
 #include <QMetaEnum>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace AccessibleAudit {
 namespace {
@@ -87,7 +88,7 @@ QString Where(QQuickItem* item) {
     return name + QStringLiteral(" in ") + where;
 }
 
-void Walk(QQuickItem* item, Report& report) {
+void Walk(QQuickItem* item, Report& report, QSet<QQuickItem*>& seen) {
     if (item == nullptr || !item->isVisible() || !item->isEnabled()) return;
     // A Quick control's inner parts (a text field's input, a slider's handle) are the control's.
     const bool control = IsControl(item);
@@ -95,9 +96,13 @@ void Walk(QQuickItem* item, Report& report) {
         ++report.controls;
         QQuickItem* node = AccessibleNode(item);
         QAccessibleInterface* iface = Interface(node);
-        if (iface == nullptr) {
+        // A button and the mouse area inside it are one control to a screen reader.
+        if (node != nullptr && seen.contains(node)) {
+            --report.controls;
+        } else if (iface == nullptr) {
             report.faults << QStringLiteral("no accessible name: ") + Where(item);
         } else {
+            seen.insert(node);
             const QString name = iface->text(QAccessible::Name);
             const QAccessible::Role role = iface->role();
             const QAccessible::Role expected = ExpectedRole(item, node);
@@ -112,7 +117,7 @@ void Walk(QQuickItem* item, Report& report) {
         }
     }
     if (control && item->inherits("QQuickControl")) return;
-    for (QQuickItem* child : item->childItems()) Walk(child, report);
+    for (QQuickItem* child : item->childItems()) Walk(child, report, seen);
 }
 
 }  // namespace
@@ -129,7 +134,8 @@ Report Audit(QQuickItem* root) {
     // The tree is there only while accessibility is on, as it is when a screen reader runs.
     QAccessible::setActive(true);
     Report report;
-    Walk(root, report);
+    QSet<QQuickItem*> seen;
+    Walk(root, report, seen);
     return report;
 }
 

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Pawnwick
 
 // A snapping carousel: draws its items where the carousel model says and feeds it the drags.
 // A tap on an item that is not in front brings it there.
@@ -12,7 +13,12 @@ Item {
     property string namePrefix: "CarouselItem"
     property real itemWidth: 240
     property real itemHeight: 240
+    // What the items are (a tab's name), for a screen reader: "Board, 2 of 5".
+    property string kindName: ""
     signal itemTapped(int index)
+
+    Accessible.role: Accessible.List
+    Accessible.name: kindName
 
     readonly property real spacing: carousel && carousel.spacing > 0 ? carousel.spacing : 300
     clip: true
@@ -31,7 +37,11 @@ Item {
             visible: x + width > -root.spacing && x < root.width + root.spacing
             objectName: root.namePrefix + slot.modelData.id
             Accessible.role: Accessible.ListItem
-            Accessible.name: root.namePrefix + " " + slot.modelData.id
+            Accessible.name: String(Loc.t.TXT_ITEM_N_OF)
+                             .replace("{0}", slot.modelData.nameKey ? (Loc.t[slot.modelData.nameKey] || slot.modelData.name) : root.kindName)
+                             .replace("{1}", slot.index + 1).replace("{2}", root.model.length)
+            Accessible.selected: slot.index === root.marked
+            Accessible.onPressAction: root.itemTapped(slot.index)
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: -6

@@ -129,7 +129,7 @@ FocusScope {
             y: panel.stageY + 24
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Export all games as PGN"
+            Accessible.name: panel.tr("TXT_EXPORT_ALL_PGN", "Export all games as PGN")
             Keys.onReturnPressed: clicked()
             onClicked: panel.askFile(true)
         }
@@ -173,7 +173,7 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             y: panel.stageY + 180
             Accessible.role: Accessible.Pane
-            Accessible.name: "Profile"
+            Accessible.name: panel.tr("TXT_PROFILE", "Profile")
             Column {
                 anchors.centerIn: parent
                 spacing: 10
@@ -243,7 +243,7 @@ FocusScope {
                         faceDeep: modelData.shown ? Theme.blueDeep : Theme.panel
                         activeFocusOnTab: true
                         Accessible.role: Accessible.PageTab
-                        Accessible.name: modelData.title + " games"
+                        Accessible.name: String(panel.tr("TXT_MODE_GAMES", "{0} games")).replace("{0}", panel.tr(modelData.titleKey, modelData.title))
                         Accessible.selected: modelData.shown
                         Keys.onReturnPressed: panel.call("openTab", index)
                         onClicked: panel.call("openTab", index)
@@ -264,8 +264,9 @@ FocusScope {
                 y: panel.stageY + 246
                 spacing: 26
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "Wins " + historySide.tab.win + ", draws " + historySide.tab.draw
-                                 + ", losses " + historySide.tab.lose
+                Accessible.name: String(panel.tr("TXT_HISTORY_TOTALS", "Wins {0}, draws {1}, losses {2}"))
+                                 .replace("{0}", historySide.tab.win).replace("{1}", historySide.tab.draw)
+                                 .replace("{2}", historySide.tab.lose)
                 Repeater {
                     model: [{ label: "Win", loc: "TXT_WIN", key: "win", color: "#FFCA00" },
                             { label: "Draw", loc: "TXT_DRAW", key: "draw", color: "#4F668C" },
@@ -306,7 +307,7 @@ FocusScope {
                 activeFocusOnTab: true
                 keyNavigationEnabled: true
                 Accessible.role: Accessible.List
-                Accessible.name: "Stored games"
+                Accessible.name: panel.tr("TXT_STORED_GAMES", "Stored games")
                 Keys.onReturnPressed: if (currentIndex >= 0) panel.call("openGame", currentIndex)
                 delegate: PwPanel {
                     id: row
@@ -317,7 +318,7 @@ FocusScope {
                     height: 76
                     border.color: rows.activeFocus && rows.currentIndex === index ? Theme.gold : Theme.panelEdge
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: modelData.level + ", " + modelData.result + ", " + modelData.time
+                    Accessible.name: modelData.level + ", " + panel.tr(modelData.resultKey, modelData.result) + ", " + modelData.time
                     Text {
                         x: 20
                         anchors.verticalCenter: parent.verticalCenter
@@ -379,7 +380,7 @@ FocusScope {
             y: panel.stageY + 10
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Back to the list"
+            Accessible.name: panel.tr("TXT_BACK_TO_LIST", "Back to the list")
             Keys.onReturnPressed: panel.press("closeReplay")
             onClicked: panel.press("closeReplay")
         }
@@ -416,7 +417,7 @@ FocusScope {
             y: panel.stageY + 12
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Export this game as PGN"
+            Accessible.name: panel.tr("TXT_EXPORT_GAME_PGN", "Export this game as PGN")
             Keys.onReturnPressed: clicked()
             onClicked: panel.askFile(false)
         }
@@ -489,7 +490,7 @@ FocusScope {
             y: panel.stageY + 80
             info: panel.st("playerRight", ({}))
             Accessible.role: Accessible.Pane
-            Accessible.name: "Computer " + (info.name || "")
+            Accessible.name: String(panel.tr("TXT_COMPUTER_NAMED", "Computer {0}")).replace("{0}", info.name || "")
         }
 
         // The stored position on the replay's own board, drawn as the game draws its board.
@@ -502,7 +503,8 @@ FocusScope {
             boardModel: panel.boardModel
             boardImage: panel.st("boardImage", "")
             Accessible.role: Accessible.Graphic
-            Accessible.name: "Position " + panel.st("position", 0) + " of " + Math.max(0, panel.st("positions", 1) - 1)
+            Accessible.name: String(panel.tr("TXT_POSITION_OF", "Position {0} of {1}")).replace("{0}", panel.st("position", 0))
+                             .replace("{1}", Math.max(0, panel.st("positions", 1) - 1))
         }
 
         SidePanel {
@@ -511,7 +513,7 @@ FocusScope {
             y: panel.stageY + 670
             info: panel.st("playerLeft", ({}))
             Accessible.role: Accessible.Pane
-            Accessible.name: "Player " + (info.name || "")
+            Accessible.name: String(panel.tr("TXT_PLAYER_NAMED", "Player {0}")).replace("{0}", info.name || "")
         }
 
         // Move log, oldest first, scrolled with the position.
@@ -534,7 +536,7 @@ FocusScope {
                     columnSpacing: 12
                     rowSpacing: 2
                     Accessible.role: Accessible.List
-                    Accessible.name: "Moves"
+                    Accessible.name: panel.tr("TXT_MOVE_LOG", "Moves")
                     Repeater {
                         model: panel.st("log", [])
                         delegate: Text {
@@ -612,7 +614,7 @@ FocusScope {
                 height: 70
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "Replay from the start"
+                Accessible.name: panel.tr("TXT_REPLAY_FROM_START", "Replay from the start")
                 Keys.onReturnPressed: panel.press("replay")
                 onClicked: panel.press("replay")
             }
@@ -642,7 +644,7 @@ FocusScope {
                 anchors.fill: parent
                 color: "#000000"
                 opacity: 0.55
-                MouseArea { anchors.fill: parent }
+                MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the replay
             }
             PwPanel {
                 width: 420
@@ -704,7 +706,7 @@ FocusScope {
                             height: 58
                             activeFocusOnTab: true
                             Accessible.role: Accessible.Button
-                            Accessible.name: "Replay from the start"
+                            Accessible.name: panel.tr("TXT_REPLAY_FROM_START", "Replay from the start")
                             Keys.onReturnPressed: panel.press("replay")
                             onClicked: panel.press("replay")
                         }
@@ -718,7 +720,7 @@ FocusScope {
                             height: 58
                             activeFocusOnTab: true
                             Accessible.role: Accessible.Button
-                            Accessible.name: "Back to the list"
+                            Accessible.name: panel.tr("TXT_BACK_TO_LIST", "Back to the list")
                             Keys.onReturnPressed: panel.press("closeReplay")
                             onClicked: panel.press("closeReplay")
                         }

@@ -197,6 +197,8 @@ Item {
             Grid {
                 id: logGrid
                 objectName: "moveLog"
+                Accessible.role: Accessible.List
+                Accessible.name: Loc.t.TXT_MOVE_LOG
                 columns: 2
                 columnSpacing: 8
                 rowSpacing: 2

@@ -26,7 +26,7 @@ FocusScope {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.65
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the menu
     }
 
     PwPanel {
@@ -115,6 +115,8 @@ FocusScope {
                     height: 52
                     face: index === frame.tab ? Theme.gold : Theme.blue
                     faceDeep: index === frame.tab ? Theme.goldDeep : Theme.blueDeep
+                    Accessible.role: Accessible.PageTab
+                    Accessible.selected: index === frame.tab
                     onClicked: frame.tabChosen(index)
                 }
             }

@@ -22,7 +22,7 @@ Item {
     }
 
     // Taps and drags on the carousel stay on this screen.
-    MouseArea { anchors.fill: parent }
+    MouseArea { anchors.fill: parent; Accessible.ignored: true }
     onVisibleChanged: if (visible) playButton.forceActiveFocus()
 
     PwButton {
@@ -96,6 +96,9 @@ Item {
                 readonly property var slot: screen.ui["ModeSlot" + index]
                 readonly property var row: screen.ui["row"]
                 objectName: slot ? "ModePos" + slot.slot : ""
+                Accessible.role: Accessible.Button
+                Accessible.name: String(Loc.t.TXT_MODE_CHOICE).replace("{0}", slot ? (Loc.t[slot.label] || "") : "")
+                Accessible.onPressAction: if (slot) slot.click()
                 width: 200
                 height: 200
                 x: carousel.width / 2 - width / 2 + (slot ? slot.position.x : 0) + (row ? row.position.x : 0)

@@ -28,7 +28,7 @@ Item {
         anchors.fill: parent
         visible: Services.adOpen
         color: "#000000"
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // the advert takes every press
 
         Image {
             anchors.fill: parent
@@ -211,12 +211,22 @@ Item {
                                              : modelData.n === 2 ? Services.badGraphic
                                              : Services.badControl
                     objectName: "FeedbackToggle" + modelData.n
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: Loc.t[toggleRow.modelData.key]
+                    Accessible.checkable: true
+                    Accessible.checked: on
+                    Accessible.onToggleAction: Services.feedbackToggle(modelData.n, !on)
+                    Accessible.onPressAction: Services.feedbackToggle(modelData.n, !on)
+                    Keys.onSpacePressed: Services.feedbackToggle(modelData.n, !on)
+                    Keys.onReturnPressed: Services.feedbackToggle(modelData.n, !on)
+                    Keys.onEnterPressed: Services.feedbackToggle(modelData.n, !on)
                     width: parent.width
                     height: 44
                     radius: 10
                     color: on ? Theme.purpleDeep : "#30ffffff"
-                    border.color: on ? Theme.gold : Theme.panelEdge
-                    border.width: 2
+                    border.color: activeFocus ? Theme.text : on ? Theme.gold : Theme.panelEdge
+                    border.width: activeFocus ? 3 : 2
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 16
@@ -241,6 +251,8 @@ Item {
                 TextInput {
                     id: reasonInput
                     objectName: "FeedbackText"
+                    activeFocusOnTab: true
+                    Accessible.name: Loc.t.TXT_FEEDBACK_OTHER
                     anchors.fill: parent
                     anchors.margins: 12
                     color: Theme.text

@@ -21,7 +21,7 @@ Item {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.6
-        MouseArea { anchors.fill: parent }
+        MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the menu
     }
 
     component SettingRow: Row {

@@ -46,7 +46,8 @@ ScreenFrame {
             objectName: "ShopItem" + shop.tab + "_" + modelData.id
             enabled: !modelData.owned
             opacity: modelData.owned ? 0.6 : 1.0
-            Accessible.role: Accessible.Button
+            Accessible.role: Accessible.ListItem
+            Accessible.onPressAction: if (!cell.modelData.owned) shop.view.openPreview(cell.modelData.id)
             Accessible.name: (Loc.t[modelData.nameKey] || modelData.name) + ", " + modelData.price + " "
                              + (Loc.t.TXT_GOLD || "Gold") + (modelData.owned ? ", " + (Loc.t.TXT_OWNED || "Owned") : "")
 
@@ -172,7 +173,7 @@ ScreenFrame {
             color: "#1b1f40"
             border.color: Theme.panelEdge
             border.width: 2
-            MouseArea { anchors.fill: parent }
+            MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the grid
         }
 
         Text {
@@ -196,6 +197,7 @@ ScreenFrame {
             carousel: shop.view ? shop.view.carousel : null
             marked: carousel.carousel ? carousel.carousel.current : -1
             namePrefix: "ShopCarouselItem"
+            kindName: shop.tabNames[shop.tab] || ""
             onItemTapped: (index) => shop.view.openPreview(shop.view.rows[index].id)
         }
 

@@ -80,6 +80,7 @@ ScreenFrame {
         }
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true  // a swipe does what the tabs do
             property real pressX: 0
             onPressed: (mouse) => { pressX = mouse.x; }
             onReleased: (mouse) => skins.view.swipe(mouse.x - pressX)
@@ -98,6 +99,7 @@ ScreenFrame {
         carousel: skins.view ? skins.view.carousel : null
         marked: skins.view ? skins.view.current : -1
         namePrefix: "SkinItem" + skins.tab + "_"
+        kindName: skins.tabNames[skins.tab] || ""
         onItemTapped: (index) => skins.view.preview(skins.view.rows[index].id)
     }
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Pawnwick
+import Pawnwick
 
 // Five stars to tap; the first `lit` shine. Each star is named namePrefix + 1..5 for automation.
 Row {
@@ -17,6 +18,24 @@ Row {
             objectName: starRow.namePrefix + (star.index + 1)
             width: 56
             height: 56
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: String(Loc.t.TXT_STARS_N).replace("{0}", star.index + 1)
+            Accessible.onPressAction: starRow.chosen(star.index + 1)
+            Keys.onReturnPressed: starRow.chosen(star.index + 1)
+            Keys.onEnterPressed: starRow.chosen(star.index + 1)
+            Keys.onSpacePressed: starRow.chosen(star.index + 1)
+            Keys.onRightPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onLeftPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            // Focus frame for keyboard use.
+            Rectangle {
+                visible: star.activeFocus
+                anchors.fill: parent
+                radius: 12
+                color: "transparent"
+                border.color: Theme.gold
+                border.width: 3
+            }
             Text {
                 anchors.centerIn: parent
                 text: "\u2605"

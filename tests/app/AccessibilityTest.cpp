@@ -1,0 +1,95 @@
+// The real window, run offscreen, as a screen reader and a keyboard player meet it: every screen
+// and popup, opened by pressing through the game, shows no control without a name or with no or
+// the wrong role (check:accessible), and the keyboard lands where it should (check:focus).
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "app/GameProcess.h"
+
+namespace {
+
+using TestSupport::GameRun;
+
+GameRun RunGame(const QStringList& args, int timeoutMs = 90000) {
+    QTemporaryDir data;
+    return TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), data.path(), args, {timeoutMs, true});
+}
+
+QStringList Presses(const QStringList& names) {
+    QStringList args;
+    for (const QString& name : names) args << QStringLiteral("--press") << name;
+    return args;
+}
+
+// Every check:accessible of the run looked at some controls and found no fault.
+void ExpectEveryCheckClean(const GameRun& run, int checks) {
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QRegularExpression line(QStringLiteral("accessible check: (\\d+) controls, (\\d+) faults"));
+    int seen = 0;
+    for (auto it = line.globalMatch(run.output); it.hasNext(); ++seen) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_GT(m.captured(1).toInt(), 0) << "check " << seen + 1 << " found no control";
+        EXPECT_EQ(m.captured(2).toInt(), 0) << "check " << seen + 1;
+    }
+    EXPECT_EQ(seen, checks) << run.output.toStdString();
+}
+
+struct Walk {
+    const char* name;
+    QStringList start;   // options before the presses
+    QStringList steps;   // presses; "check" stands for check:accessible
+};
+
+void PrintTo(const Walk& walk, std::ostream* os) { *os << walk.name; }
+
+class EveryScreen : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(EveryScreen, NamesEveryShownControlWithItsRole) {
+    const Walk& walk = GetParam();
+    QStringList steps;
+    int checks = 0;
+    for (const QString& step : walk.steps) {
+        const bool check = step == QLatin1String("check");
+        checks += check ? 1 : 0;
+        steps << (check ? QStringLiteral("check:accessible") : step);
+    }
+    // About a second a press, and a few for the start.
+    const QString quitAfter = QString::number(6 + steps.size());
+    const GameRun run = RunGame(walk.start + Presses(steps) + QStringList{QStringLiteral("--quit-after"), quitAfter});
+    ExpectEveryCheckClean(run, checks);
+}
+
+const QStringList kMenu{QStringLiteral("--scene"), QStringLiteral("UI")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, EveryScreen,
+    ::testing::Values(
+        // The welcome notice with the consent card, the settings, the profile and its popups,
+        // the quit question.
+        Walk{"MenuPopups", kMenu,
+             {"check", "popNotiOk", "check", "SettingBtn", "check", "QuitSettingBtn", "ProfileBtn",
+              "check", "changeNameBtn", "check", "ChangeNamePopCancel", "ProfileInfoBtn", "check",
+              "infoBoardOk", "ProfileCloseBtn", "key:Escape", "check", "popQuitGameCancel"}},
+        // Shop tabs, a skin's preview and the purchase question; skins; quests.
+        Walk{"ShopSkinsQuests", kMenu,
+             {"popNotiOk", "popConsentOk", "ShopBtn", "check", "ShopTab1", "check", "ShopTab0",
+              "ShopItem0_1", "check", "ShopBuyBtn", "check", "popBuyConfirmCancel",
+              "ShopPreviewCloseBtn", "ShopCloseBtn", "SkinBtn", "check", "SkinTab2", "check", "SkinCloseBtn", "QuestBtn",
+              "check", "QuestCloseBtn"}},
+        // History's two tabs, the rating prompt with its feedback form, the mode and level
+        // screen with its information.
+        Walk{"HistoryRatingModes", kMenu,
+             {"popNotiOk", "popConsentOk", "HistoryBtn", "check", "tabUser", "check",
+              "btnHistoryBack", "RateBtn", "check", "RateStar2", "check", "popRateConfirmCancel",
+              "PlayBtn", "check", "SelectModeInfoBtn", "check", "popupInfomationModeOk"}},
+        // A game: the board with its settings and the surrender question, then the result.
+        Walk{"GameAndResult",
+             {QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
+              QStringLiteral("1")},
+             {"wait:2", "check", "btnSetting", "check", "settingPopupOk", "btnSurrender", "check",
+              "confirmPopupOk", "until:btnMainMenu:10", "check"}}),
+    [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+
+}  // namespace
