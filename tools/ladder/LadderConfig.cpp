@@ -126,6 +126,10 @@ LadderConfig parseConfig(std::istream& in) {
             p.anchor = number(value, lineNo);
         } else if (key == "target") {
             p.target = number(value, lineNo);
+        } else if (key == "depth") {
+            double d = number(value, lineNo);
+            if (d < 1 || d != int(d)) fail("depth is a whole number from 1");
+            p.depth = int(d);
         } else if (key == "tc") {
             double base = 0, inc = 0;
             readClock(value, base, inc);
@@ -135,8 +139,11 @@ LadderConfig parseConfig(std::istream& in) {
             fail("unknown player setting " + key);
         }
     }
-    for (const PlayerSpec& p : cfg.players)
+    for (const PlayerSpec& p : cfg.players) {
         if (p.command.empty()) throw std::invalid_argument("player " + p.name + " has no command");
+        if (p.depth && p.gameProtocol)
+            throw std::invalid_argument("player " + p.name + ": depth is for a clock player");
+    }
     for (size_t i = 0; i < pairNames.size(); ++i) {
         lineNo = pairLines[i];
         int a = cfg.indexOf(pairNames[i].first), b = cfg.indexOf(pairNames[i].second);

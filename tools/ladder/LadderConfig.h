@@ -10,6 +10,7 @@
 //   [player sf1350]
 //   command = /usr/games/stockfish
 //   option = UCI_Elo 1350      # sent once after "uci"; the clock is real
+//   depth = 1                  # or: "go depth 1" every move, no clock
 //   anchor = 1350
 //   [pairings]
 //   level1 sf1350
@@ -41,6 +42,10 @@ struct PlayerSpec {
     std::optional<double> target;  // rating the player should reach
     // Own clock (seconds) in place of the ladder's `tc`, for a real-clock player.
     std::optional<double> baseSec, incSec;
+    // Searches every move to this depth ("go depth N") instead of playing on a clock. Stockfish
+    // with UCI_LimitStrength picks its move once it reaches a depth set by its UCI_Elo, so this
+    // plays it as a clock long enough to always get there would, at a fraction of the time.
+    std::optional<int> depth;
 };
 
 struct LadderConfig {

@@ -18,6 +18,7 @@ std::string join(const std::vector<std::string>& words, size_t from = 0) {
 
 std::string clockText(const LadderConfig& cfg, const PlayerSpec& p) {
     if (p.gameProtocol) return "game protocol";
+    if (p.depth) return "depth " + std::to_string(*p.depth);
     std::ostringstream s;
     s << p.baseSec.value_or(cfg.baseSec) << "+" << p.incSec.value_or(cfg.incSec);
     return s.str();
@@ -148,6 +149,10 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
             e.WriteLine(pos);
             e.WriteLine("go wtime 1 btime 1");
             limitMs = cfg.moveCapMs;
+        } else if (seat.spec->depth) {
+            e.WriteLine("position startpos" + (played.empty() ? "" : " moves " + join(played)));
+            e.WriteLine("go depth " + std::to_string(*seat.spec->depth));
+            limitMs = cfg.moveCapMs;
         } else {
             e.WriteLine("position startpos" + (played.empty() ? "" : " moves " + join(played)));
             e.WriteLine("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
@@ -178,11 +183,11 @@ GameRecord playGame(const LadderConfig& cfg, Seat& white, Seat& black,
         ++moves[side];
         if (used > double(limitMs)) {
             rec.outcome = otherWins;
-            rec.reason =
-                who + (seat.spec->gameProtocol ? " exceeded the move cap" : " lost on time");
+            rec.reason = who + (seat.spec->gameProtocol || seat.spec->depth ? " exceeded the move cap"
+                                                                            : " lost on time");
             break;
         }
-        if (!seat.spec->gameProtocol) clock[side] += inc[side] - int64_t(used);
+        if (!seat.spec->gameProtocol && !seat.spec->depth) clock[side] += inc[side] - int64_t(used);
         std::istringstream words(*best);
         std::string word, move;
         words >> word >> move;

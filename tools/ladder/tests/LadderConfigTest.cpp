@@ -29,6 +29,7 @@ option = Move Overhead 30
 option = UCI_Elo 1350
 anchor = 1350
 tc = 5+0.05
+depth = 12
 [pairings]
 level5 sf
 )";
@@ -55,6 +56,8 @@ TEST(LadderConfig, ReadsPlayersOptionsClocksAndPairings) {
     EXPECT_EQ(sf.anchor, 1350);
     EXPECT_EQ(sf.baseSec, 5);
     EXPECT_EQ(sf.incSec, 0.05);
+    EXPECT_EQ(sf.depth, 12);
+    EXPECT_FALSE(level.depth);
     ASSERT_EQ(c.pairs.size(), 1u);
     EXPECT_EQ(c.pairs[0], (std::pair<int, int>{0, 1}));
 }
@@ -88,6 +91,9 @@ TEST(LadderConfig, RejectsWhatItCannotReadNamingTheLine) {
         {"[player a]\ncommand = x\nanchor = 12x\n", "line 3: not a number"},
         {"[players]\n", "unknown section"},
         {"[pairings]\na\n", "two player names"},
+        {"[player a]\ncommand = x\ndepth = 0\n", "depth is a whole number"},
+        {"[player a]\ncommand = x\ndepth = 2.5\n", "depth is a whole number"},
+        {"[player a]\ncommand = x\nprotocol = game\ndepth = 3\n", "depth is for a clock player"},
     };
     for (const Case& c : cases) {
         try {

@@ -92,6 +92,21 @@ TEST(LadderGame, FaultsLoseTheGame) {
     }
 }
 
+TEST(LadderGame, ADepthPlayerIsAskedForItsDepthInsteadOfAClock) {
+    // The fake answers only "go depth 7", always with e2e4: its first move is played, its second
+    // is illegal. Had it been sent a clock it would not have answered at all.
+    std::string engine =
+        "sh -c 'while read l; do case \"$l\" in uci) echo uciok;; isready) echo readyok;; "
+        "\"go depth 7\") echo bestmove e2e4;; quit) exit;; esac; done'";
+    PlayerSpec fake = player("fake", engine, false);
+    fake.depth = 7;
+    Table t(fake, player("random", LADDER_RANDOM_MOVER, false));
+    GameRecord rec = playGame(t.cfg, t.ws, t.bs, {}, 1, 1);
+    EXPECT_EQ(rec.reason, "White played an illegal move e2e4");
+    EXPECT_EQ(rec.row.plies, 2);
+    EXPECT_NE(rec.pgn.find("[WhiteClock \"depth 7\"]"), std::string::npos);
+}
+
 TEST(LadderGame, AnEngineThatCannotStartIsReported) {
     PlayerSpec p = player("missing", "/nonexistent/engine", false);
     Seat s{&p, nullptr, false};
