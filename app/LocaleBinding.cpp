@@ -1,6 +1,10 @@
 #include "LocaleBinding.h"
 
+#include <QFontDatabase>
+
 #include "menus/Locale.h"
+#include "menus/ProfileManager.h"
+#include "platform/Log.h"
 
 using namespace Quenrix::QSDK;
 
@@ -23,6 +27,14 @@ void LocaleBinding::Rebuild() {
          {&Locale::DefaultStrings(), &Locale::DeviceStrings(), &Locale::CurrentStrings()})
         for (const auto& [key, text] : *source)
             table_.insert(QString::fromStdString(key), QString::fromStdString(text));
+    const QString family = QString::fromStdString(Locale::CurrentFontFamily());
+    if (family.isEmpty() || QFontDatabase::hasFamily(family)) {
+        font_ = family.isEmpty() ? QString::fromLatin1(kDefaultFont) : family;
+    } else {
+        Platform::Log::Warning("Locale font family '" + family.toStdString() +
+                               "' is not installed; using " + kDefaultFont);
+        font_ = QString::fromLatin1(kDefaultFont);
+    }
 }
 
 QVariant LocaleBinding::t() const { return table_; }
@@ -50,4 +62,9 @@ QString LocaleBinding::tr(const QString& english, const QString&) const {
         }
     }
     return english;
+}
+
+QString LocaleBinding::playerName(const QString& name, const QString&) const {
+    LocalizeBase::EnsureLanguageSet();
+    return QString::fromStdString(Menus::ProfileManager::ShownName(name.toStdString()));
 }

@@ -100,6 +100,8 @@ int ShowAlreadyRunning(int argc, char** argv, double quitAfter) {
     QGuiApplication gui(argc, argv);
     Quenrix::QSDK::Locale::SetCurrentLanguage(
         Quenrix::QSDK::LanguageHelper::FromName(Platform::Device::Language()));
+    // Chosen here, so nothing on this window (its font, its texts) reads the stored language.
+    Quenrix::QSDK::Locale::currentLanguageHasBeenSet = true;
     auto text = [](const char* key, const char* english) {
         const std::string t = LocalizeBase::GetLocalizedString(key);
         return QString::fromStdString(t.empty() ? english : t);

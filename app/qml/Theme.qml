@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Pawnwick
 
 // The one look of every screen: colours, type and shapes.
 QtObject {
@@ -19,7 +20,8 @@ QtObject {
     readonly property color redDeep: "#c72d45"
     readonly property color purple: "#a572ff"
     readonly property color purpleDeep: "#6a39d4"
-    readonly property string font: "Noto Sans"
+    // The chosen language's font.
+    readonly property string font: Loc.font
     readonly property int radius: 18
     readonly property real designWidth: 540
     readonly property real designHeight: 960

@@ -1,5 +1,7 @@
 #include "menus/Locale.h"
 
+#include <algorithm>
+
 #include <QXmlStreamReader>
 #include <QDir>
 #include <QFileInfo>
@@ -155,6 +157,24 @@ void Locale::SetCurrentLanguage(SystemLanguage language) {
         if (!LoadTable("en", "device_strings", deviceStrings_))
             Log::Warning(Log::Cat("Locale Device Language '", code, "' not found!"));
     }
+}
+
+std::string Locale::CurrentFontFamily() {
+    for (const std::string* path : {&currentFont_, &defaultFont_}) {
+        if (path->empty()) continue;
+        const auto text = Platform::Resources::LoadText(*path);
+        if (!text) continue;
+        std::string family = text->substr(0, text->find('\n'));
+        const auto first = family.find_first_not_of(" \t\r");
+        const auto last = family.find_last_not_of(" \t\r");
+        family = first == std::string::npos ? std::string() : family.substr(first, last - first + 1);
+        const bool printable = std::all_of(family.begin(), family.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20;
+        });
+        if (!family.empty() && family.size() <= 100 && printable) return family;
+        Log::Warning(Log::Cat("Locale font ", *path, " names no font family"));
+    }
+    return {};
 }
 
 SystemLanguage Locale::PlayerLanguage() {

@@ -56,6 +56,9 @@ public:
     // Resource path of the chosen and default fonts; empty when none is packaged.
     static const std::string& currentLocalizationFont() { return currentFont_; }
     static const std::string& defaultLocalizationFont() { return defaultFont_; }
+    // The font family the chosen language's font resource names (its first line), else the
+    // English one's; empty when neither names one. The resource names an installed family.
+    static std::string CurrentFontFamily();
 
     // The stored language ("locale"), else the device's language.
     static SystemLanguage PlayerLanguage();

@@ -141,6 +141,29 @@ TEST_F(LocaleFallbacks, ExtraStringFilesAddKeysAndEnglishFillsGaps) {
     EXPECT_EQ(LocalizeBase::GetLocalizedString("C"), "C fr");
 }
 
+TEST_F(LocaleFallbacks, ALanguagesFontComesFromItsFolderElseFromEnglish) {
+    Write("languages/values-en/strings.xml", "<resources><string name=\"A\">A</string></resources>");
+    Write("languages/values-en/font.txt", "  Noto Sans \r\nignored\n");
+    Write("languages/values-fr/font.txt", "Test Serif\n");
+    Write("languages/values-ru/font.txt", "\n");
+    UseFolder();
+    const std::pair<SystemLanguage, const char*> cases[] = {
+        {SystemLanguage::French, "Test Serif"},
+        {SystemLanguage::German, "Noto Sans"},   // no folder of its own
+        {SystemLanguage::Russian, "Noto Sans"},  // names no family
+    };
+    for (const auto& [language, family] : cases) {
+        Locale::SetCurrentLanguage(language);
+        EXPECT_EQ(Locale::CurrentFontFamily(), family) << static_cast<int>(language);
+    }
+}
+
+TEST_F(LocaleFallbacks, ThePackagedVietnameseFontIsNamed) {
+    Locale::SetCurrentLanguage(SystemLanguage::Vietnamese);
+    EXPECT_EQ(Locale::currentLocalizationFont(), "languages/values-vi/font");
+    EXPECT_EQ(Locale::CurrentFontFamily(), "Noto Sans");
+}
+
 TEST_F(LocaleFallbacks, TheFirstElementSetsTheStoredLanguage) {
     prefs().SetInt(Locale::STR_LOCALIZATION_KEY, static_cast<int>(SystemLanguage::Vietnamese));
     Localize text;
