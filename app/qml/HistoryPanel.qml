@@ -180,7 +180,7 @@ FocusScope {
                 Text {
                     objectName: "profileName"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: panel.st("playerName", "")
+                    text: Loc.playerName(panel.st("playerName", ""), Loc.code)
                     color: Theme.text
                     font.family: Theme.font
                     font.pixelSize: 30
@@ -733,10 +733,10 @@ FocusScope {
     FileDialog {
         id: saveDialog
         property bool all: false
-        title: all ? "Export all games" : "Export this game"
+        title: all ? panel.tr("TXT_EXPORT_ALL_GAMES", "Export all games") : panel.tr("TXT_EXPORT_THIS_GAME", "Export this game")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pgn"
-        nameFilters: ["PGN files (*.pgn)", "All files (*)"]
+        nameFilters: [panel.tr("TXT_PGN_FILES", "PGN files") + " (*.pgn)", panel.tr("TXT_ALL_FILES", "All files") + " (*)"]
         currentFolder: panel.member("exportFolder", "")
         onAccepted: panel.call(all ? "exportAll" : "exportGame", selectedFile)
     }

@@ -133,7 +133,7 @@ Item {
                 Text {
                     objectName: "profileName"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: profile.txt("txtName")
+                    text: Loc.playerName(profile.txt("txtName"), Loc.code)
                     color: Theme.text
                     font.family: Theme.font
                     font.pixelSize: 28

@@ -50,7 +50,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "CHESS"
+            text: Loc.t.TXT_CHESS_CAPS
             color: Theme.text
             font.family: Theme.font
             font.pixelSize: 26

@@ -53,7 +53,7 @@ Item {
         PlayerBar {
             width: parent.width
             y: 8
-            playerName: menu.txt("txtName")
+            playerName: Loc.playerName(menu.txt("txtName"), Loc.code)
             eloText: menu.txt("txtElo")
             gold: menu.txt("txtGold")
             avatar: menu.picture(menu.ui.imgAvatar ? menu.ui.imgAvatar.sprite : "")

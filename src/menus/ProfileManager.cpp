@@ -23,6 +23,12 @@ UserData::Data* Record() { return StaticData::userData ? &StaticData::userData->
 
 }  // namespace
 
+std::string ProfileManager::ShownName(const std::string& storedName) {
+    const UserData::Data* record = Record();
+    const bool given = storedName == "Player" && (!record || record->countChangeName == 0);
+    return given ? Quenrix::QSDK::LocalizeBase::GetLocalizedString("TXT_PLAYER") : storedName;
+}
+
 ChangeNamePopup::ChangeNamePopup(QObject& parent) {
     popupChangeName = MakeElement<UiPanel>(&parent, "popupChangeName", false);
     displayName = MakeElement<UiInput>(popupChangeName, "displayName");

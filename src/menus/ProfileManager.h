@@ -89,6 +89,9 @@ public:
     static bool SaveTextureAsPNG(const QImage& picture);
 
     static std::string LevelTitleKey(int level);
+    // The name to show for a stored name: the name the game gave ("Player") in the chosen
+    // language until the player has chosen one, otherwise the name as it is.
+    static std::string ShownName(const std::string& storedName);
 
     QObject& elements() { return root_; }
 

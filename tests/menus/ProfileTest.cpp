@@ -83,6 +83,22 @@ TEST_F(Profile, ANameChangesOnceAndTheButtonStaysDisabled) {
     EXPECT_FALSE(profile->changeNameBtn->interactable());
 }
 
+TEST_F(Profile, TheGivenNameFollowsTheLanguageAndAChosenNameStaysAsItIs) {
+    using Quenrix::QSDK::LocalizeBase;
+    using Quenrix::QSDK::SystemLanguage;
+    auto& record = StaticData::userData->data;
+    LocalizeBase::SetCurrentLanguage(SystemLanguage::Vietnamese);
+    record.countChangeName = 0;
+    EXPECT_EQ(ProfileManager::ShownName("Player"), "Người chơi");
+    EXPECT_EQ(ProfileManager::ShownName("Walker"), "Walker");
+    // A player who chose the name keeps it in every language.
+    record.countChangeName = 1;
+    EXPECT_EQ(ProfileManager::ShownName("Player"), "Player");
+    record.countChangeName = 0;
+    LocalizeBase::SetCurrentLanguage(SystemLanguage::English);
+    EXPECT_EQ(ProfileManager::ShownName("Player"), "Player");
+}
+
 TEST_F(Profile, TheBattleRecordAddsTheModes) {
     auto& s = StaticData::userData->data.statistic;
     s.basic.lose = 2;

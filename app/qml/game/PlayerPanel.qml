@@ -51,7 +51,7 @@ Item {
         y: 10
         spacing: 2
         Text {
-            text: panel.translateName ? Loc.tr(panel.info ? panel.info.name : "", Loc.code) : (panel.info ? panel.info.name : "")
+            text: panel.translateName ? Loc.tr(panel.info ? panel.info.name : "", Loc.code) : Loc.playerName(panel.info ? panel.info.name : "", Loc.code)
             color: panel.active ? "#eee3ba" : "#807a63"
             font.family: Theme.font
             font.pixelSize: 20
