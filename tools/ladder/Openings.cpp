@@ -58,7 +58,11 @@ std::vector<std::vector<std::string>> readOpenings(std::istream& in) {
         std::vector<std::string> moves;
         std::string w;
         while (words >> w) moves.push_back(w);
-        if (!moves.empty()) out.push_back(moves);
+        // "startpos" alone: the game starts from the standard position, so the players'
+        // own opening moves can be studied.
+        if (moves.size() == 1 && moves[0] == "startpos") moves.clear();
+        else if (moves.empty()) continue;
+        out.push_back(moves);
     }
     return out;
 }

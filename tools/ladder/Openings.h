@@ -9,7 +9,8 @@ namespace Ladder {
 
 std::vector<std::vector<std::string>> defaultOpenings();
 
-// One opening per line, UCI moves separated by spaces; '#' starts a comment.
+// One opening per line, UCI moves separated by spaces, or "startpos" for none; '#' starts a
+// comment.
 std::vector<std::vector<std::string>> readOpenings(std::istream& in);
 
 }  // namespace Ladder
