@@ -264,6 +264,32 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     int victim = moveKind(m) == EN_PASSANT            ? PAWN
                  : pos.pieceOn(moveTo(m)) == NO_PIECE ? NO_TYPE
                                                       : pieceType(pos.pieceOn(moveTo(m)));
+    if (handicap_.human > 0.0) {
+        // The look at the root weighs every root move itself.
+        if (ply == 0) return false;
+        // People miss what lies off their line of sight: long captures and backward ones more
+        // than a pawn's or a king's, and a threat to their own queen now and then, though
+        // never the chance to take the other's.
+        if (victim == QUEEN && ply % 2 == 0) return false;
+        int from = moveFrom(m), to = moveTo(m);
+        int mover = pieceType(pos.pieceOn(from));
+        int side = pos.sideToMove();
+        int dist = std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
+        double w = handicap_.human;
+        if (victim == QUEEN) p *= 0.3;
+        if (victim == ROOK) p *= 0.6;
+        if (victim == KNIGHT || victim == BISHOP) p *= 0.8;
+        if (victim != NO_TYPE) {
+            if (dist >= 3) p *= 1.0 + 0.8 * w;
+            if (relativeRank(side, to) < relativeRank(side, from)) p *= 1.0 + 0.6 * w;
+            if (mover == PAWN || mover == KING) p *= 0.5;
+        }
+        p = std::min(p, 0.9);
+        // What one look misses it misses in every line, as a person does.
+        uint64_t h = mix(rootKey_ ^ (uint64_t(m) * 0x9E3779B97F4A7C15ULL) ^ handicap_.seed ^
+                         (ply % 2 ? 0x5851F42D4C957F2DULL : 0));
+        return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
+    }
     if (victim == QUEEN) return false;
     if (victim == ROOK) p *= 0.3;
     if (victim == KNIGHT || victim == BISHOP) p *= 0.6;
@@ -885,6 +911,7 @@ SearchResult Searcher::run(const Position& rootPos, const SearchLimits& limits) 
     // Clearly ahead, a position of the game seen once already counts as a draw: shuffling
     // back to it is how won games slip into threefold repetition.
     rootRepeats_ = !pos.inCheck() && evaluate(pos) >= CLEARLY_AHEAD ? 1 : 2;
+    rootKey_ = pos.key();
 
     SearchResult result;
     rootMoves_.clear();

@@ -86,6 +86,11 @@ struct Handicap {
     double blindBase = 0.0;     // probability that a reply is overlooked at ply 1
     double blindGrowth = 0.0;   // added per further ply
     double randomMove = 0.0;    // probability of playing an arbitrary legal move
+    // Weight of the habits of people (0: none): the move is chosen by a look at every move
+    // (see playWeakened), and what is overlooked depends on where it lies and is overlooked
+    // alike in every line of one look.
+    double human = 0.0;
+    int moveNoise = 0;  // centipawns, +-, on each move's value in that look
     double netWeight = 0.0;     // share of the net in the evaluation (0: hand-written only)
 };
 
@@ -109,6 +114,7 @@ public:
     void setMultiPV(int n) { multiPV_ = n; }
     void setHandicap(const Handicap& h) { handicap_ = h; }
     void setSilent(bool s) { silent_ = s; }
+    bool silent() const { return silent_; }
     // The net full-strength play evaluates with; null for the hand-written evaluation.
     // Limited strength plays with the hand-written one, as it was calibrated, blended with the
     // net by the handicap's `netWeight` at the top of the scale.
@@ -193,6 +199,7 @@ private:
     // Repeats of a position at or before the root that make a draw (see Position::isRepetition).
     static constexpr int CLEARLY_AHEAD = 150;  // centipawns, hand-written evaluation
     int rootRepeats_ = 2;
+    Key rootKey_ = 0;
     int64_t softMs_ = 0, hardMs_ = 0;
     bool useTime_ = false;
     bool aborted_ = false;  // hit its time or node limit

@@ -1,6 +1,7 @@
 #include "opponent/Strength.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -38,12 +39,12 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 155},
-    {50, 218},
+    {0, 60},
+    {50, 180},
     {150, 290},
     {275, 384},
-    {425, 498},
-    {600, 656},
+    {425, 495},
+    {600, 575},
     {800, 863},
     {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
@@ -62,6 +63,9 @@ int material(const Position& pos, int c) {
     for (int t = PAWN; t <= QUEEN; ++t) total += popcount(pos.pieces(c, t)) * VALUE[t];
     return total;
 }
+
+// Early king moves that are not castling: people do not take the king for a walk.
+constexpr int KING_WALK_PENALTY = 1000;
 
 // Ahead by more than a minor piece: a stalemate would throw the game away.
 constexpr int STALEMATE_CARE = 350;
@@ -100,6 +104,115 @@ double modelElo(double elo) {
     return double(MAX_ELO);
 }
 
+
+double unit(uint64_t x) {
+    return double(x >> 11) * (1.0 / 9007199254740992.0);
+}
+
+uint64_t moveCoin(const Position& root, Move m, uint64_t seed, uint64_t salt) {
+    return coin(root.key() ^ (uint64_t(m) * 0xD6E8FEB86659FD93ULL) ^ seed ^ salt);
+}
+
+constexpr int PIECE_VALUE[] = {100, 300, 300, 500, 900, 0};
+
+// Whether the look notices one of its own captures at all: a long or backward one is missed
+// more often than one next door, and the other's queen hardly ever.
+bool noticesCapture(const Position& root, Move m, const Handicap& h) {
+    int from = moveFrom(m), to = moveTo(m), us = root.sideToMove();
+    int victim = moveKind(m) == EN_PASSANT ? PAWN : pieceType(root.pieceOn(to));
+    int dist = std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
+    bool longOne = dist >= 3, backward = relativeRank(us, to) < relativeRank(us, from);
+    if (!longOne && !backward) return true;
+    double p = h.blindBase * h.human * (longOne ? 0.6 : 0.3) * (backward ? 1.6 : 1.0);
+    if (victim == QUEEN) p *= 0.1;
+    return unit(moveCoin(root, m, h.seed, 0x2545F4914F6CDD1DULL)) >= p;
+}
+
+// What people like and shun, in centipawns for the side to move: checks and captures, more
+// for the material than it is worth; in the opening the centre pawns, developing the minor
+// pieces and castling, and no walks of the king; plus the spread of a person's judgement.
+int habits(const Position& root, Move m, const Handicap& h) {
+    int us = root.sideToMove(), from = moveFrom(m), to = moveTo(m);
+    int type = pieceType(root.pieceOn(from));
+    double w = h.human;
+    double bonus = 0;
+    Position after = root;
+    after.makeMove(m);
+    if (after.inCheck()) bonus += 50 * w;
+    if (root.isCapture(m)) {
+        int victim = moveKind(m) == EN_PASSANT ? PAWN : pieceType(root.pieceOn(to));
+        bonus += w * (30 + 0.4 * PIECE_VALUE[victim]);
+    }
+    if (root.fullMoveNumber() <= 10 && !root.inCheck()) {
+        double o = std::min(1.0, 2 * w);
+        bool home = relativeRank(us, from) == (type == PAWN ? 1 : 0);
+        if (moveKind(m) == CASTLING) {
+            bonus += 80 * o;
+        } else if (type == KING) {
+            bonus -= KING_WALK_PENALTY;
+        } else if (type == PAWN && home) {
+            // The centre pawns two squares forward above all.
+            bool twoSteps = std::abs(rankOf(to) - rankOf(from)) == 2;
+            static constexpr int BY_FILE[] = {-25, -20, 10, 30, 30, -15, -20, -25};
+            int f = fileOf(from);
+            bonus += (BY_FILE[f] + (twoSteps && f >= 2 && f <= 4 ? (f == 2 ? 30 : 50) : 0)) * o;
+        } else if ((type == KNIGHT || type == BISHOP) && home) {
+            bool rim = fileOf(to) == 0 || fileOf(to) == 7;
+            bonus += (rim ? 10 : 45) * o;
+        } else if (type == QUEEN && root.fullMoveNumber() <= 6) {
+            bonus -= 30 * o;
+        } else if (type == ROOK && (root.castlingRights() & (us == WHITE ? 3 : 12))) {
+            bonus -= 30 * o;
+        } else if (type == KNIGHT || type == BISHOP) {
+            bonus -= 15 * o;  // the same piece again
+        }
+    }
+    if (h.moveNoise > 0) {
+        uint64_t x = moveCoin(root, m, h.seed, 0x9FB21C651E98DF25ULL);
+        bonus += double(x % uint64_t(2 * h.moveNoise + 1)) - h.moveNoise;
+    }
+    return int(std::lround(bonus));
+}
+
+// The look: each move noticed is searched on its own, as shallowly and blindly as the handicap
+// says, and its value coloured by habits; the best-looking one is played.
+SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLimits limits,
+                             const std::vector<Move>& moves, const Handicap& h) {
+    searcher.setHandicap(h);
+    // One search per move: their reports would only flood the output.
+    bool wasSilent = searcher.silent();
+    searcher.setSilent(true);
+    SearchResult best;
+    int bestValue = -VALUE_INF;
+    // The level's time cap holds for the whole look, not for each move's search.
+    auto start = std::chrono::steady_clock::now();
+    auto spent = [&]() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int pass = 0; pass < 2 && best.best == MOVE_NONE; ++pass) {
+        for (Move m : moves) {
+            if (pass == 0 && root.isCapture(m) && !noticesCapture(root, m, h)) continue;
+            limits.searchMoves.assign(1, m);
+            SearchResult r = searcher.run(root, limits);
+            if (r.best != m) continue;
+            int value = r.score;
+            if (std::abs(value) < VALUE_MATE_IN_MAX) value += habits(root, m, h);
+            if (value > bestValue) {
+                bestValue = value;
+                best = r;
+            }
+            if (best.best != MOVE_NONE &&
+                (searcher.stop.load() || (h.wallCapMs && spent() >= h.wallCapMs)))
+                break;
+        }
+    }
+    searcher.setSilent(wasSilent);
+    best.score = bestValue;
+    return best;
+}
+
 }  // namespace
 
 int eloFromStrength(int strength) {
@@ -128,26 +241,29 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     h.seed = seed;
     // The model at a few Elo points; values between them are interpolated (nodes on a log
     // scale). Weak players search little, overlook replies more the deeper they are, misjudge
-    // positions, and at the very bottom move almost at random.
+    // positions, and have the habits of people (`human`); below the game's levels a share of
+    // the moves is arbitrary.
     struct Point {
         double elo, nodes;
         int depth;
-        double blind, growth, noise, random, capMs, net;
+        double blind, growth, noise, random, human, moveNoise, capMs, net;
     };
     // The points are on the model's own scale; CALIBRATION above says where each request
     // lands on it, from the measured ladder.
+    // Below the game's levels (model 0) a share of the moves is arbitrary; from there up every
+    // move comes from a look at the position, with the habits of people fading out by 1170.
     // From 2300 up the evaluation moves from the hand-written one to the net, so the top of
     // the scale is the engine's full strength within the level's own time.
     static constexpr Point MODEL[] = {
-        {double(MIN_ELO), 1, 1, 0.50, 0.10, 300, 1.00, 50, 0},
-        {0, 30, 1, 0.45, 0.10, 250, 0.75, 80, 0},
-        {600, 150, 2, 0.30, 0.08, 150, 0.20, 120, 0},
-        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 200, 0},
-        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 300, 0},
-        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 500, 0},
-        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 800, 0},
-        {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 1000, 0},
-        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 400, 1},
+        {double(MIN_ELO), 1, 1, 0.95, 0.10, 300, 1.00, 1.0, 150, 50, 0},
+        {0, 30, 1, 0.95, 0.05, 180, 0.0, 1.0, 120, 80, 0},
+        {600, 150, 2, 0.20, 0.08, 80, 0.0, 0.8, 30, 120, 0},
+        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 0.0, 0, 200, 0},
+        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 0.0, 0, 300, 0},
+        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 0.0, 0, 500, 0},
+        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 0.0, 0, 800, 0},
+        {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0, 1000, 0},
+        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0, 400, 1},
     };
     double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;
@@ -164,6 +280,8 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     h.blindGrowth = lerp(a.growth, b.growth, t);
     h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
     h.randomMove = lerp(a.random, b.random, t);
+    h.human = lerp(a.human, b.human, t);
+    h.moveNoise = int(std::lround(lerp(a.moveNoise, b.moveNoise, t)));
     h.wallCapMs = int64_t(lerp(a.capMs, b.capMs, t));
     h.netWeight = lerp(a.net, b.net, t);
     return h;
@@ -212,12 +330,15 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
             return r;
         }
     }
-    if (moves.size() < size_t(legal.size())) limits.searchMoves = moves;
     Handicap used = h;
     if (h.deeperChance > 0.0) {
         uint64_t x = coin(root.key() ^ h.seed ^ 0xD1B54A32D192ED03ULL);
         if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.deeperChance) ++used.maxDepth;
     }
+    if (h.human > 0.0 && !loneKing && moves.size() > 1)
+        return lookAtEveryMove(searcher, root, limits, moves, used);
+    if (h.human > 0.0) used.human = 0.0;  // a plain search, as against a lone king
+    if (moves.size() < size_t(legal.size())) limits.searchMoves = moves;
     searcher.setHandicap(used);
     return searcher.run(root, limits);
 }

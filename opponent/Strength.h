@@ -19,9 +19,11 @@ Handicap handicapForElo(int elo, uint64_t seed);
 
 // One move under a handicap. Even weak play keeps to what beginners manage: a mate in one against
 // a lone king is taken, and a side well ahead in material gives no stalemate and goes back to no
-// position of the game while another move exists. Otherwise, with the handicap's probability (a coin per position and game), an arbitrary
-// legal move is played; failing that, `searcher` searches, weakened by `h`. `random` tells
-// whether the move was the arbitrary one.
+// position of the game while another move exists. Below the game's levels, with the handicap's
+// probability (a coin per position and game), an arbitrary legal move is played; `random` tells
+// whether it was. Where the handicap carries the habits of people, every move noticed is searched
+// on its own and weighed with those habits (see Handicap::human); otherwise `searcher` searches,
+// weakened by `h`.
 SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits limits,
                           const Handicap& h, bool* random = nullptr);
 

@@ -142,11 +142,15 @@ TEST(StrengthTest, HandicapEasesSteadilyWithElo) {
         EXPECT_LE(h.blindBase, prev.blindBase) << elo;
         EXPECT_LE(h.evalNoise, prev.evalNoise) << elo;
         EXPECT_LE(h.randomMove, prev.randomMove) << elo;
+        EXPECT_LE(h.human, prev.human) << elo;
+        EXPECT_LE(h.moveNoise, prev.moveNoise) << elo;
         EXPECT_GE(h.netWeight, prev.netWeight) << elo;
         EXPECT_LE(h.wallCapMs, 1000) << elo;
         prev = h;
     }
-    EXPECT_DOUBLE_EQ(handicapForElo(1500, 1).randomMove, 0.0);
+    EXPECT_DOUBLE_EQ(handicapForElo(0, 1).randomMove, 0.0);  // every game level looks
+    EXPECT_GT(handicapForElo(0, 1).human, 0.0);
+    EXPECT_DOUBLE_EQ(handicapForElo(1500, 1).human, 0.0);
     // Up to the middle of level 12 the evaluation is the hand-written one it was calibrated
     // with; the top plays without weakness, with the net, and within a budget of its own.
     EXPECT_DOUBLE_EQ(handicapForElo(2000, 1).netWeight, 0.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "opponent/MoveGen.h"
@@ -79,20 +80,85 @@ TEST(StrengthTest, EvenTheWeakestTakeAMateInOneAgainstALoneKingAndGiveNoStalemat
     }
 }
 
-TEST(StrengthTest, WeakestPlayMovesAtRandomSometimesButNeverAgainstALoneKing) {
+TEST(StrengthTest, OnlyTheBottomOfTheScaleMovesAtRandomNeverTheGameLevels) {
     const char* middlegame = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
     int randomMoves = 0;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         bool random = false;
-        weakMove(middlegame, 0, seed, &random);
+        weakMove(middlegame, MIN_ELO, seed, &random);
         randomMoves += random;
-        weakMove("8/8/8/4k3/8/8/8/4K2Q w - - 0 1", 0, seed, &random);
+        weakMove("8/8/8/4k3/8/8/8/4K2Q w - - 0 1", MIN_ELO, seed, &random);
         EXPECT_FALSE(random) << seed;
-        weakMove(middlegame, 1500, seed, &random);
-        EXPECT_FALSE(random) << seed;
+        for (int elo : {0, 50, 150, 275, 425, 600, 1500}) {
+            weakMove(middlegame, elo, seed, &random);
+            EXPECT_FALSE(random) << elo << " seed " << seed;
+        }
     }
-    EXPECT_GT(randomMoves, 0);
-    EXPECT_LT(randomMoves, 40);
+    EXPECT_GT(randomMoves, 20);
+}
+
+const int WEAK_LEVELS[] = {0, 50, 150, 275, 425, 600};
+
+TEST(StrengthTest, WeakLevelsOpenWithCentrePawnsOrKnightsAndNeverWalkTheKing) {
+    int central = 0, games = 0;
+    for (uint64_t seed = 1; seed <= 50; ++seed) {
+        for (int elo : WEAK_LEVELS) {
+            std::string first = moveToUci(weakMove(Position::startFen(), elo, seed));
+            central += first == "e2e4" || first == "d2d4" || first == "c2c4" || first == "g1f3";
+            ++games;
+            // Same seed, same position: the same move.
+            EXPECT_EQ(moveToUci(weakMove(Position::startFen(), elo, seed)), first);
+            // Ke2 and Ke7 are legal here; nobody plays them.
+            for (const char* fen :
+                 {"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+                  "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 3 3"}) {
+                Position pos;
+                pos.setFen(fen);
+                Move m = weakMove(fen, elo, seed);
+                EXPECT_NE(pieceType(pos.pieceOn(moveFrom(m))), KING)
+                    << elo << " seed " << seed << " " << moveToUci(m);
+            }
+        }
+    }
+    // A move at random would be one of these four in a fifth of the games.
+    EXPECT_GE(central * 2, games);
+}
+
+// How often `elo` leaves a white piece where black can take it, over `seeds` seeds.
+int leftEnPrise(const char* fen, int elo, int seeds) {
+    int left = 0;
+    for (uint64_t seed = 1; seed <= uint64_t(seeds); ++seed) {
+        Position pos;
+        pos.setFen(fen);
+        pos.makeMove(weakMove(fen, elo, seed));
+        MoveList replies;
+        generateLegal(pos, replies);
+        bool takes = false;
+        for (Move r : replies)
+            if (pos.isCapture(r) && pos.pieceOn(moveTo(r)) != NO_PIECE &&
+                pieceType(pos.pieceOn(moveTo(r))) == ROOK)
+                takes = true;
+        left += takes;
+    }
+    return left;
+}
+
+TEST(StrengthTest, WeakLevelsTakeAHangingQueenButMissThreatsToTheirOwnPieces) {
+    // The black queen on d4 stands where the c3 pawn takes it.
+    const char* queen = "rnb1kbnr/pppp1ppp/8/8/3qP3/2P5/PP1P1PPP/RNBQKBNR w KQkq - 0 3";
+    for (int elo : WEAK_LEVELS) {
+        int taken = 0;
+        for (uint64_t seed = 1; seed <= 40; ++seed)
+            taken += moveToUci(weakMove(queen, elo, seed)) == "c3d4";
+        EXPECT_GE(taken, 38) << elo;
+    }
+    // The bishop on b7 eyes the rook on h1 from across the board.
+    const char* rook = "6k1/1b3ppp/8/8/8/8/PPP5/4K2R w - - 0 30";
+    int weakest = leftEnPrise(rook, 0, 60), level6 = leftEnPrise(rook, 600, 60);
+    EXPECT_GE(weakest, 20);
+    EXPECT_GE(level6, 3);
+    EXPECT_LT(level6 + 10, weakest);
+    EXPECT_LE(leftEnPrise(rook, 1500, 60), 2);
 }
 
 TEST(StrengthTest, WeakLevelsMateALoneKingAndNeverStalemateIt) {
