@@ -35,6 +35,7 @@ Automation::Automation(QQuickWindow& window, AppShell& shell, Options options, Q
                            [] { QCoreApplication::quit(); });
     }
     connect(&shell, &AppShell::sceneChanged, this, [this, &shell] { ListenToScene(shell.scene()); });
+    connect(&shell, &AppShell::sceneReady, this, [this] { ListenToAnnouncer(); });
     if (!options_.presses.isEmpty()) {
         // Presses start once the first screen is up and has had a moment to settle.
         connect(&shell, &AppShell::sceneReady, this, [this] {
@@ -57,6 +58,30 @@ void Automation::ListenToScene(QObject* view) {
         connect(view, SIGNAL(buttonPressRequested(QString)), this, SLOT(PressButtonSlot(QString)),
                 Qt::QueuedConnection);
     }
+}
+
+void Automation::ListenToAnnouncer() {
+    // The scene's alert for screen readers, shown or not: each name it takes is logged as the
+    // accessibility tree reports it, so a run shows what a reader was told.
+    QQuickItem* announcer = nullptr;
+    QList<QQuickItem*> todo{window_.contentItem()};
+    while (!todo.isEmpty() && announcer == nullptr) {
+        QQuickItem* item = todo.takeFirst();
+        if (item->objectName() == QLatin1String("announcer")) announcer = item;
+        todo += item->childItems();
+    }
+    if (announcer == nullptr) return;
+    for (QObject* child : announcer->children()) {
+        if (child->inherits("QQuickAccessibleAttached")) {
+            connect(child, SIGNAL(nameChanged()), this, SLOT(AnnouncerSlot()), Qt::UniqueConnection);
+        }
+    }
+}
+
+void Automation::AnnouncerSlot() {
+    auto* announcer = qobject_cast<QQuickItem*>(sender() != nullptr ? sender()->parent() : nullptr);
+    if (announcer == nullptr || announcer->property("said").toString().isEmpty()) return;
+    Platform::Log::Info("screen reader told: " + AccessibleAudit::Describe(announcer).toStdString());
 }
 
 void Automation::TapCellSlot(int cell) {

@@ -41,6 +41,7 @@ public:
 private slots:
     void TapCellSlot(int cell);
     void PressButtonSlot(const QString& name);
+    void AnnouncerSlot();
 
 private:
     void PressNext();
@@ -50,6 +51,7 @@ private:
     void DeliverKey(Qt::Key code);
     // A scene's view may ask for taps (the autoplayer); they arrive as real mouse events.
     void ListenToScene(QObject* view);
+    void ListenToAnnouncer();
 
     QQuickWindow& window_;
     Options options_;

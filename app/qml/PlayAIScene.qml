@@ -272,6 +272,26 @@ Item {
             onClicked: { if (scene.view) scene.view.forward(); }
         }
     }
+    // What a screen reader is told: the computer's move, a check, the result. The alert is
+    // shown anew for each one, so the reader speaks it even when the words repeat.
+    Item {
+        id: announcer
+        objectName: "announcer"
+        property string said: ""
+        width: 1
+        height: 1
+        visible: said !== ""
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: said
+        Connections {
+            target: scene.view
+            function onAnnounced(text: string) {
+                announcer.said = "";
+                announcer.said = text;
+            }
+        }
+    }
+
     // ---- Popups --------------------------------------------------------------------------
     PwPopup {
         id: settingPopup

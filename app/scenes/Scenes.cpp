@@ -16,6 +16,7 @@
 #include "data/LoadAndSaveDatabase.h"
 #include "data/LoadData.h"
 #include "data/MainMenuData.h"
+#include "menus/Locale.h"
 #include "menus/MainControler.h"
 #include "menus/MenuServices.h"
 #include "menus/ModeDisplay.h"
@@ -286,6 +287,9 @@ QObject* BuildGameScene(Platform::SceneContext& scene, AppShell& shell) {
         activate();
     };
     services.levelUp = [] { Menus::SellectModeAndLevelController::LevelUp(); };
+    services.localeText = [](const std::string& key) {
+        return Quenrix::QSDK::LocalizeBase::GetLocalizedString(key);
+    };
     PlayAISceneView* view = BuildPlayAIScene(scene, std::move(services));
     view->SetOptions(new Menus::OptionPopup(view));
     view->SetModeDisplay(scene.Add<Menus::ButtonModeDisplay>(view).images());

@@ -9,6 +9,7 @@
 #include "data/PlayerRecord.h"
 #include "data/StaticData.h"
 #include "match/MatchRules.h"
+#include "match/MoveAnnouncer.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "rules/BoardText.h"
@@ -18,6 +19,12 @@ using TarnChess::BoardPtr;
 using TarnChess::ChessBoard;
 using TarnChess::ChessMove;
 using TarnChess::Coordinate;
+
+void GameAIManager::Announce(const std::string& text) {
+    if (text.empty()) return;
+    announcement.text = text;
+    ++announcement.serial;
+}
 
 namespace {
 
@@ -250,7 +257,10 @@ void GameAIManager::CallbackMove(int from, int to, bool isPromote, PieceType pie
         }
         parsed.emplace(text);
         parsed->isMyTurn = myTurn;
+        const BoardPtr before = curentBoard;
         curentBoard = curentBoard->Move(*parsed);
+        Announce(MoveAnnouncer::CheckOnly(MoveAnnouncer::Describe(*before, *parsed, *curentBoard),
+                                          services.localeText));
     } catch (const std::invalid_argument& e) {
         // The board offers only legal moves; if it ever reports another, put it back in step.
         LogError(std::string("player move refused: ") + e.what());
@@ -335,7 +345,9 @@ void GameAIManager::DoAIMove(const std::string& bestMove, int promoteTo) {
     engineFailures = 0;
     move->isMyTurn = false;
     board.SetStatusCheckMate(StatusCheckMate::None);
+    const BoardPtr before = curentBoard;
     curentBoard = curentBoard->Move(*move);
+    Announce(MoveAnnouncer::Move(MoveAnnouncer::Describe(*before, *move, *curentBoard), services.localeText));
     engine.SetOldMove(bestMove);
 
     const int from = BoardIndexOf(move->source);
@@ -373,6 +385,7 @@ void GameAIManager::EndByEngineFailure(const std::string& notice) {
     timers.After(2.0, [this] {
         popups.CloseForResult();
         popups.ShowResultPanel(popups.unfinishedPanel, 0, 0, false, infoPlayer1.imgAvatar);
+        Announce(EndReasonText(EndReason::OpponentFailed));
         panelControll = false;
         services.sendEvent("ActionAfterFinish", {{"Action", "EngineFailed"}});
     });

@@ -137,6 +137,14 @@ public:
     std::string engineFailure;        // set when the engine could not go on
     bool engineReconnecting = false;  // the engine failed and is being started again
 
+    // What a screen reader is told last (the computer's move, a check, the result), in the
+    // player's language; serial counts the announcements, so a repeated text is told again.
+    struct Announcement {
+        std::string text;
+        int serial = 0;
+    } announcement;
+    void Announce(const std::string& text);
+
     bool GameEnded() const { return resultStarted; }
     EndReason endReason = EndReason::None;
     // The reason's text in the player's language (key, then the English text when none).

@@ -6,6 +6,7 @@
 #include "data/StaticData.h"
 #include "match/GameAIManager.h"
 #include "match/MatchRules.h"
+#include "match/MoveAnnouncer.h"
 
 // ---------------------------------------------------------------- undo and forward
 
@@ -192,6 +193,8 @@ void GameAIManager::showResult(GameResult result) {
                              : result == DRAW ? popups.drawPanel
                                               : popups.losePanel;
     popups.ShowResultPanel(panel, s.gold, s.eloChange, s.subElo, infoPlayer1.imgAvatar);
+    Announce(MoveAnnouncer::Result(result == WIN ? "win" : result == DRAW ? "draw" : "lose",
+                                   EndReasonText(endReason), services.localeText));
     if (result == WIN) {
         services.sendEvent("CurrentLevel",
                            {{"current_level", std::to_string(data.statistic.current_level)},

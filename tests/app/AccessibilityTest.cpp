@@ -93,3 +93,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A game in the real window: the computer's move and the result reach the screen reader's alert
+// (logged by the automation from the accessibility tree).
+TEST(Announcements, TheComputersMoveAndTheResultReachTheAlert) {
+    // Either side may be the player's: a first move is typed for White and one for Black, the
+    // one that does not fit is refused and its box closed.
+    const GameRun run = RunGame(
+        QStringList{QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
+                    QStringLiteral("1")} +
+        Presses({QStringLiteral("wait:2"), QStringLiteral("type:e4"), QStringLiteral("key:Return"),
+                 QStringLiteral("key:Escape"), QStringLiteral("wait:3"), QStringLiteral("type:e5"),
+                 QStringLiteral("key:Return"), QStringLiteral("key:Escape"), QStringLiteral("wait:3"),
+                 QStringLiteral("btnSurrender"), QStringLiteral("confirmPopupOk"),
+                 QStringLiteral("until:btnMainMenu:10")}) +
+        QStringList{QStringLiteral("--quit-after"), QStringLiteral("24")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                    "screen reader told: (White|Black) (pawn|knight|bishop|rook|queen|king) (to|takes) .*\\(AlertMessage\\)"))
+                    .match(run.output)
+                    .hasMatch())
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("screen reader told: You lose. Surrender (AlertMessage)")))
+        << run.output.toStdString();
+}
+
+// In Vietnamese the alert speaks Vietnamese.
+TEST(Announcements, SpeakTheChosenLanguage) {
+    const GameRun run = RunGame(
+        QStringList{QStringLiteral("--scene"), QStringLiteral("UI")} +
+        Presses({QStringLiteral("popNotiOk"), QStringLiteral("SettingBtn"), QStringLiteral("btnVietnamese"),
+                 QStringLiteral("QuitSettingBtn"), QStringLiteral("PlayBtn"), QStringLiteral("SelectModePlayBtn"),
+                 QStringLiteral("until:btnSurrender:10"), QStringLiteral("btnSurrender"),
+                 QStringLiteral("confirmPopupOk"), QStringLiteral("until:btnMainMenu:10")}) +
+        QStringList{QStringLiteral("--quit-after"), QStringLiteral("24")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("screen reader told: Bạn thua.")))
+        << run.output.toStdString();
+}
+
+}  // namespace

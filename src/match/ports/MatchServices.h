@@ -47,6 +47,11 @@ struct MatchServices {
     std::function<void()> levelUp = [] {};
     // Quest progress check after a filed game.
     std::function<void()> checkStatusQuest = [] {};
+    // A locale text by key in the player's language; empty when the locale has none (the
+    // match's own English text stands).
+    std::function<std::string(const std::string& key)> localeText = [](const std::string&) {
+        return std::string();
+    };
     // Path of the player's own avatar picture; empty when there is none.
     std::function<std::string()> playerAvatar = [] { return std::string(); };
 };

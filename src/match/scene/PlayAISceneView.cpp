@@ -151,6 +151,8 @@ GameSceneState ReadSceneState(const GameAIManager& m) {
     s.kingEffectCell = m.kingEffectCell;
     s.gameOver = m.GameEnded();
     s.moveCount = static_cast<int>(m.history.chessMoves.size());
+    s.announcement = Text(m.announcement.text);
+    s.announcements = m.announcement.serial;
     for (const auto& line : m.history.logMove.VisibleTexts()) s.log << LogLineHtml(line);
     for (const auto& f : m.flights.All()) {
         s.flights.push_back(
@@ -184,7 +186,9 @@ void PlayAISceneView::Refresh() {
     confirmPopup.Set(g.confirm);
     resultPanel.Set(g.result);
     levelUpPopup.Set(g.levelUp);
+    const bool told = g.scene.announcements != s.announcements && g.scene.announcements > 0;
     Publish(*this, s, g.scene);
+    if (told) emit announced(s.announcement);
 }
 
 template <class Call>

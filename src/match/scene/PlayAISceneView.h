@@ -60,6 +60,9 @@ struct SceneState {
     bool showMoveTimes = false, imageAddUndo = false, rateOpen = false, settingOpen = false;
     bool rewardUndoOpen = false, panelControll = true, kingEffect = false, gameOver = false;
     int kingEffectCell = -1, moveCount = 0;
+    // The last thing told to a screen reader, and how many have been told.
+    QString announcement;
+    int announcements = 0;
     QStringList log;  // rich text lines
     // {id, toComputer, cell, progress, sprite} per captured piece in flight.
     QVariantList flights;
@@ -250,6 +253,7 @@ class PlayAISceneView : public QObject {
     Q_PROPERTY(bool gameOver READ gameOver NOTIFY changed)
     Q_PROPERTY(int moveCount READ moveCount NOTIFY changed)
     Q_PROPERTY(QStringList log READ log NOTIFY changed)
+    Q_PROPERTY(QString announcement READ announcement NOTIFY changed)
     Q_PROPERTY(QVariantList flights READ flights NOTIFY changed)
 
 public:
@@ -285,6 +289,7 @@ public:
     bool gameOver() const { return s.gameOver; }
     int moveCount() const { return s.moveCount; }
     QStringList log() const { return s.log; }
+    QString announcement() const { return s.announcement; }
     QVariantList flights() const { return s.flights; }
 
     // The scene's buttons.
@@ -322,6 +327,8 @@ signals:
     // (unattended runs).
     void cellTapRequested(int cell);
     void buttonPressRequested(const QString& name);
+    // Something for a screen reader to say now (the computer's move, a check, the result).
+    void announced(const QString& text);
 
 private:
     // Runs a button's call on the match, then refreshes the view.
