@@ -214,7 +214,15 @@ void Automation::PressNext() {
         return;
     }
     if (name.startsWith(QLatin1String("type:"))) {
-        // Text typed into the focused field, one key per character.
+        // Text typed into the focused field, one key per character; like a key, it waits for
+        // the window to be activated first, or the window would drop it.
+        if (!waiting_.isValid()) waiting_.start();
+        if (!window_.isActive() && waiting_.elapsed() < 2000) {
+            window_.requestActivate();
+            QTimer::singleShot(50, this, [this] { PressNext(); });
+            return;
+        }
+        waiting_.invalidate();
         for (const QChar c : name.mid(5)) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(&window_, &down);

@@ -283,6 +283,8 @@ Item {
         visible: said !== ""
         Accessible.role: Accessible.AlertMessage
         Accessible.name: said
+        // An announcement made while the scene was still loading.
+        Component.onCompleted: said = scene.view ? scene.view.announcement : ""
         Connections {
             target: scene.view
             function onAnnounced(text: string) {

@@ -165,7 +165,9 @@ std::string GameAIManager::DoAIMoveFirst() {
     TarnChess::Evaluator::SetRandomEngine(std::mt19937(rng()));
     ChessMove move = TarnChess::Evaluator::GetBestMove(curentBoard, AIlevel);
     move.isMyTurn = false;
+    const BoardPtr before = curentBoard;
     curentBoard = curentBoard->Move(move);
+    Announce(MoveAnnouncer::Move(MoveAnnouncer::Describe(*before, move, *curentBoard), services.localeText));
     engine.SetFen(TarnChess::BoardTextToFen(curentBoard->ToString()));
     OnPlayerMove(Mirror(BoardIndexOf(move.source)), Mirror(BoardIndexOf(move.target)), Mirror(-1),
                  0, move);

@@ -99,15 +99,13 @@ namespace {
 // A game in the real window: the computer's move and the result reach the screen reader's alert
 // (logged by the automation from the accessibility tree).
 TEST(Announcements, TheComputersMoveAndTheResultReachTheAlert) {
-    // Either side may be the player's: a first move is typed for White and one for Black, the
-    // one that does not fit is refused and its box closed.
+    // Either side may be the player's: as White the typed e4 is played and the computer answers;
+    // as Black the computer has opened and the e4 is refused.
     const GameRun run = RunGame(
         QStringList{QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
                     QStringLiteral("1")} +
         Presses({QStringLiteral("wait:2"), QStringLiteral("type:e4"), QStringLiteral("key:Return"),
-                 QStringLiteral("key:Escape"), QStringLiteral("wait:3"), QStringLiteral("type:e5"),
-                 QStringLiteral("key:Return"), QStringLiteral("key:Escape"), QStringLiteral("wait:3"),
-                 QStringLiteral("btnSurrender"), QStringLiteral("confirmPopupOk"),
+                 QStringLiteral("wait:3"), QStringLiteral("btnSurrender"), QStringLiteral("confirmPopupOk"),
                  QStringLiteral("until:btnMainMenu:10")}) +
         QStringList{QStringLiteral("--quit-after"), QStringLiteral("24")});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
