@@ -186,16 +186,32 @@ void HistoryView::Export(const QUrl& file, bool all) {
     } else if (parts_->replay.historyMatch) {
         pgn = PgnExport::GameToPgn(*parts_->replay.historyMatch, times);
     } else {
-        pgn.error = "No game is open.";
+        Notice(QStringLiteral("Export PGN"), QStringLiteral("No game is open."),
+               QStringLiteral("TXT_EXPORT_NO_GAME"));
+        return;
     }
     if (!pgn.ok) {
-        Notice(QStringLiteral("Export PGN"), Str(pgn.error));
+        if (pgn.failedGame.empty()) {
+            Notice(QStringLiteral("Export PGN"), Str(pgn.error));
+        } else {
+            Notice(QStringLiteral("Export PGN"), Str(pgn.error),
+                   QStringLiteral("TXT_EXPORT_DAMAGED"),
+                   {Str(pgn.failedGame), Str(pgn.failedDetail)});
+        }
         return;
     }
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    const std::string failure = PgnExport::WriteFile(path.toStdString(), pgn.text);
+    std::string reason;
+    const std::string failure = PgnExport::WriteFile(path.toStdString(), pgn.text, &reason);
     if (!failure.empty()) {
-        Notice(QStringLiteral("Export PGN"), Str(failure));
+        const QString shown = QDir::toNativeSeparators(path);
+        if (path.isEmpty()) {
+            Notice(QStringLiteral("Export PGN"), Str(failure),
+                   QStringLiteral("TXT_EXPORT_NO_FILE"));
+        } else {
+            Notice(QStringLiteral("Export PGN"), Str(failure),
+                   QStringLiteral("TXT_EXPORT_WRITE_FAILED"), {shown, Str(reason)});
+        }
         return;
     }
     const QString shown = QDir::toNativeSeparators(path);

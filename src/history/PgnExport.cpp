@@ -244,11 +244,15 @@ Result GameToPgn(const UserData::HistoryMatch& game,
     Result result;
     if (game.historyBoards.empty()) {
         result.error = "The game of " + game.time + " has no stored positions";
+        result.failedGame = game.time;
+        result.failedDetail = "it has no stored positions";
         return result;
     }
     const Replayed replay = Replay(game);
     if (!replay.error.empty()) {
         result.error = "The game of " + game.time + " cannot be exported: " + replay.error + ".";
+        result.failedGame = game.time;
+        result.failedDetail = replay.error;
         return result;
     }
     const bool playerWhite = game.myColor == 1;
@@ -302,6 +306,8 @@ Result GamesToPgn(const std::vector<const UserData::HistoryMatch*>& games,
         Result one = GameToPgn(*game, times);
         if (!one.ok) {
             all.error = one.error;
+            all.failedGame = one.failedGame;
+            all.failedDetail = one.failedDetail;
             all.text.clear();
             return all;
         }
@@ -324,19 +330,21 @@ std::vector<const UserData::HistoryMatch*> AllGames(const UserData::History& his
     return out;
 }
 
-std::string WriteFile(const std::string& path, const std::string& text) {
+std::string WriteFile(const std::string& path, const std::string& text, std::string* reason) {
     const QString name = QString::fromStdString(path);
-    if (name.isEmpty()) return "No file was chosen.";
+    const auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return name.isEmpty() ? "No file was chosen." : "Cannot write " + path + ": " + why;
+    };
+    if (name.isEmpty()) return fail("no file was chosen");
     QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return "Cannot write " + path + ": " + file.errorString().toStdString();
-    }
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString().toStdString());
     const QByteArray bytes = QByteArray::fromStdString(text);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return "Cannot write " + path + ": " + file.errorString().toStdString();
+        return fail(file.errorString().toStdString());
     }
-    if (!file.commit()) return "Cannot write " + path + ": " + file.errorString().toStdString();
+    if (!file.commit()) return fail(file.errorString().toStdString());
     return {};
 }
 

@@ -16,6 +16,8 @@ struct Result {
     bool ok = false;
     std::string text;   // the PGN when ok
     std::string error;  // what went wrong otherwise
+    std::string failedGame;  // the time of the stored game that could not be written, if any
+    std::string failedDetail;  // which move of it, in the words of `error`
     int plies = 0;      // half-moves written (all games)
     int games = 0;
 };
@@ -32,8 +34,10 @@ Result GamesToPgn(const std::vector<const UserData::HistoryMatch*>& games,
 std::vector<const UserData::HistoryMatch*> AllGames(const UserData::History& history);
 
 // Writes through a temporary file renamed into place, so a failed write leaves any earlier file
-// whole. Returns an empty string on success, else the reason.
-std::string WriteFile(const std::string& path, const std::string& text);
+// whole. Returns an empty string on success, else the message; `reason` gets the system's
+// reason alone.
+std::string WriteFile(const std::string& path, const std::string& text,
+                      std::string* reason = nullptr);
 
 // Folder the file dialog opens in, and a file name for a game.
 std::string DefaultFolder();

@@ -60,6 +60,23 @@ TEST_F(ScreenFixture, ExportingTheOpenGameAndAllGamesWritesTheFiles) {
     EXPECT_FALSE(view.state().value("noticeShown").toBool());
 }
 
+TEST_F(ScreenFixture, FailedExportsSayWhyInTheChosenLanguage) {
+    view.exportGame(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.pgn"))));
+    EXPECT_EQ(view.state().value("noticeKey").toString(), QStringLiteral("TXT_EXPORT_NO_GAME"));
+
+    view.openGame(0);
+    const QString blocked = dir.filePath(QStringLiteral("missing/one.pgn"));
+    view.exportGame(QUrl::fromLocalFile(blocked));
+    EXPECT_EQ(view.state().value("noticeKey").toString(),
+              QStringLiteral("TXT_EXPORT_WRITE_FAILED"));
+    EXPECT_EQ(view.state().value("noticeArgs").toStringList().value(0),
+              QDir::toNativeSeparators(blocked));
+    EXPECT_TRUE(Notice().startsWith(QStringLiteral("Cannot write "))) << Notice().toStdString();
+
+    view.exportGame(QUrl());
+    EXPECT_EQ(view.state().value("noticeKey").toString(), QStringLiteral("TXT_EXPORT_NO_FILE"));
+}
+
 TEST_F(ScreenFixture, ARecordThatDoesNotReplayIsNamedAndNothingIsWritten) {
     StaticData::userData->data.history.basic[0].historyBoards[2].curentMove.target = {0, 0};
     view.Open();
@@ -67,6 +84,9 @@ TEST_F(ScreenFixture, ARecordThatDoesNotReplayIsNamedAndNothingIsWritten) {
     view.exportAll(QUrl::fromLocalFile(all));
     EXPECT_TRUE(view.state().value("noticeShown").toBool());
     EXPECT_TRUE(Notice().contains(QStringLiteral("move 2 (e7-a8)"))) << Notice().toStdString();
+    EXPECT_EQ(view.state().value("noticeKey").toString(), QStringLiteral("TXT_EXPORT_DAMAGED"));
+    EXPECT_TRUE(view.state().value("noticeArgs").toStringList().value(1).startsWith(
+        QStringLiteral("move 2 (e7-a8)")));
     EXPECT_FALSE(QFile::exists(all));
     // The list and the replay still show the game.
     view.openGame(0);
