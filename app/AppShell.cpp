@@ -5,6 +5,7 @@
 
 #include "GameController.h"
 #include "data/Params.h"
+#include "platform/FrameDriver.h"
 #include "platform/FrameLoop.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneManager.h"
@@ -75,23 +76,15 @@ void AppShell::ReadDecorationsSetting() {
 }
 
 void AppShell::startFrameDriver() {
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    frameTimer_.setInterval(16);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] {
-        const double seconds = frameClock_.isValid() ? frameClock_.nsecsElapsed() / 1e9 : 0.0;
-        frameClock_.restart();
-        tick(seconds);
-    });
-    frameTimer_.start();
+    if (!frameDriver_) {
+        frameDriver_ = std::make_unique<Platform::FrameDriver>(
+            loop(), [this](double seconds) { tick(seconds); });
+    }
+    frameDriver_->start();
 }
 
 void AppShell::pauseFrames(bool paused) {
-    if (paused) {
-        frameTimer_.stop();
-    } else if (!frameTimer_.isActive()) {
-        frameClock_.invalidate();  // the time away is not game time
-        frameTimer_.start();
-    }
+    if (frameDriver_) frameDriver_->setPaused(paused);
 }
 
 void AppShell::deviceBack() {

@@ -3,19 +3,19 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "FixResolutionCanvas.h"
 #include "SceneRegistry.h"
 
 namespace Platform {
+class FrameDriver;
 class FrameLoop;
 class SceneManager;
 }  // namespace Platform
@@ -57,8 +57,8 @@ public:
 
     // One frame of the game loop.
     Q_INVOKABLE void tick(double seconds);
-    // Runs the frame loop at 60 Hz of real time. The loop is driven by a timer rather than by
-    // the window's rendering, so the window draws only when something on it changes.
+    // Runs the frame loop at 60 Hz of real time, and sooner when a frame is requested (see
+    // Platform::FrameDriver), so the window draws only when something on it changes.
     void startFrameDriver();
     // In the background the game's frames stop, as a paused application's do: no clock runs down
     // and no move is played while the player is away.
@@ -88,6 +88,5 @@ private:
 
     bool decorations_ = true;
     double sinceSettingRead_ = 0.5;  // read at the first frame
-    QTimer frameTimer_;
-    QElapsedTimer frameClock_;
+    std::unique_ptr<Platform::FrameDriver> frameDriver_;
 };

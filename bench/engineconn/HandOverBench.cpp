@@ -1,25 +1,32 @@
 // Time the player waits for the computer's move beyond the fixed 2000 ms hand-over delay: from
 // the player's move (GameAINewComputer::MakeMove) to GameAIManager.DoAIMove, less 2000 ms.
 //
-// The frame loop runs in real time at 60 frames a second with its 0.02 s fixed tick, as in the
-// game. The adapter's clock jumps 2000 ms forward at the player's move, so the delay itself is not
-// waited out; what is measured is the frame that notices the delay is over, the fixed tick that
-// sends the lines, the engine, the pipe, the monitor thread and the frame that hands the move
-// over.
+// The frame loop is driven as in the game: by Platform::FrameDriver on a Qt event loop (a frame
+// every 16 ms, and the frames that the engine's output, the monitor thread's answer, the fixed
+// tick of queued lines and the end of the delay ask for). The player's move is made inside a
+// frame. The adapter's clock jumps forward by all but the last 100 ms of the delay, so most of
+// the delay is not waited out while its end is still met in real time; what is measured is the
+// frame at the delay's end, the fixed tick that sends the lines, the engine, the pipe, the
+// monitor thread and the frame that hands the move over.
 //
-// Run: <build>/bin/pawnwick_engineconn_bench   (medians are printed per engine and level)
+// Run: <build>/bin/pawnwick_engineconn_bench   (median, 90th percentile and maximum of 15 runs
+// per engine and level)
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <functional>
+#include <vector>
 
 #include "data/StaticData.h"
 #include "engine/connection/GameAINewComputer.h"
 #include "engine/connection/StockFishBridge.h"
 #include "engine/connection/UciEngine.h"
 #include "engine/logic/TextIO.h"
+#include "platform/FrameDriver.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 
@@ -46,17 +53,15 @@ public:
     void OnEngineFailed(const std::string&) override { failed = true; }
 };
 
-// Steps the loop at 60 Hz of real time until done() or 20 s.
-bool RunFrames(Platform::FrameLoop& loop, Clock::time_point& last,
-               const std::function<bool()>& done) {
-    const auto frame = std::chrono::microseconds(16667);
+// The part of the delay waited in real time.
+constexpr double kRealWaitMillis = 100.0;
+
+// Runs the Qt event loop (and so the frames) until done() or 20 s.
+bool RunUntil(const std::function<bool()>& done) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_until(last + frame);
-        auto now = Clock::now();
-        loop.Step(std::chrono::duration<double>(now - last).count());
-        last = now;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -74,18 +79,22 @@ void HandOver(benchmark::State& state, const std::string& engine, int elo) {
 
     TimingMatch match;
     Platform::FrameLoop loop;
+    Platform::FrameDriver driver(loop,
+                                 [&](double seconds) { loop.Step(std::clamp(seconds, 0.0, 0.25)); });
     loop.Spawn<StockFishBridge>();
     auto& adapter = loop.Spawn<GameAINewComputer>(&match);
     double offset = 0;
     adapter.SetClock([&] { return EpochMs() + offset; });
-    auto last = Clock::now();
-    loop.Step(0.0);
+    loop.Step(0.0);  // the bridge opens at its start
+    driver.start();
 
+    double requested = 0;
+    static int run = 0;
     for (auto _ : state) {
         adapter.SetOldMove("");
         adapter.StartEngineStockfishUndo(ChessLogic::TextIO::START_POS_FEN_STANDARD);
         match.got = false;
-        bool ready = RunFrames(loop, last, [&] {
+        bool ready = RunUntil([&] {
             return match.failed || (adapter.IsStockfishReadyOk() &&
                                     adapter.ctrl->GetComputerPlayer()->GetEngineState().State ==
                                         ChessEngine::MainState::Idle);
@@ -94,21 +103,46 @@ void HandOver(benchmark::State& state, const std::string& engine, int elo) {
             state.SkipWithError("engine did not start");
             break;
         }
-        const auto start = Clock::now();
-        adapter.MakeMove(12, 28, 0);  // e2e4
-        offset += GameAINewComputer::kHandOverMillis;
-        if (!RunFrames(loop, last, [&] { return match.got || match.failed; }) || match.failed) {
+        // The player thinks a while (regular frames only, as in the game), a little longer each
+        // run so that the moves fall at every phase of the frames against the fixed ticks; then
+        // the move is made inside a frame, as the match makes it.
+        const auto thinkEnd = Clock::now() + std::chrono::milliseconds(150 + 3 * (run++ % 20));
+        RunUntil([&] { return Clock::now() >= thinkEnd; });
+        Clock::time_point start{};
+        const auto framesBefore = driver.requestedFrames();
+        loop.Post([&] {
+            start = Clock::now();
+            adapter.MakeMove(12, 28, 0);  // e2e4
+            offset += GameAINewComputer::kHandOverMillis - kRealWaitMillis;
+        });
+        if (!RunUntil([&] { return match.got || match.failed; }) || match.failed) {
             state.SkipWithError("no answer");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(match.at - start).count());
+        requested += static_cast<double>(driver.requestedFrames() - framesBefore);
+        state.SetIterationTime(std::chrono::duration<double>(match.at - start).count() -
+                               kRealWaitMillis / 1000.0);
     }
+    state.counters["requested_frames"] = requested;
     ChessEngine::UciEngine::SetEnginePath("texel", "");
 }
 
+double Percentile(const std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(s.size() - 1) + 0.5);
+    return s[std::min(i, s.size() - 1)];
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(
-        benchmark::kMillisecond);
+    b->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(15)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("p90", [](const std::vector<double>& v) { return Percentile(v, 0.9); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return Percentile(v, 1.0); })
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -119,4 +153,11 @@ BENCHMARK_CAPTURE(HandOver, pawnwick_engine_elo900, "", 900)->Apply(Configure);
 BENCHMARK_CAPTURE(HandOver, pawnwick_engine_elo1700, "", 1700)->Apply(Configure);
 BENCHMARK_CAPTURE(HandOver, pawnwick_engine_elo2500, "", 2500)->Apply(Configure);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the event loop the frames run on
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -93,6 +93,7 @@ void FrameLoop::Step(double deltaSeconds) {
         Log::Error("FrameLoop::Step called from inside a frame; ignored");
         return;
     }
+    const auto stepStart = WakeClock::now();
     clock_.beginFrame(deltaSeconds);
     input_.BeginFrame();
 
@@ -122,6 +123,17 @@ void FrameLoop::Step(double deltaSeconds) {
         PollRoutines(RoutinePhase::FixedTick);
     }
     if (accumulator_ < 0) accumulator_ = 0;
+    {
+        // Real time until the accumulator holds a tick again; never while time stands still.
+        const double scale = clock_.timeScale();
+        const double wait = scale > 0 ? (tick - accumulator_) / scale : -1;
+        nextFixedTickAt_ =
+            wait < 0 ? WakeClock::time_point::max().time_since_epoch().count()
+                     : (stepStart + std::chrono::duration_cast<WakeClock::duration>(
+                                        std::chrono::duration<double>(wait)))
+                           .time_since_epoch()
+                           .count();
+    }
 
     phase_ = Phase::Update;
     ForEachLive([](SceneObject& o) {
@@ -192,6 +204,29 @@ void FrameLoop::RunHooks(Hook when) {
 void FrameLoop::Post(std::function<void()> fn) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(fn));
+}
+
+void FrameLoop::RequestFrameIn(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;
+    RequestFrameAt(WakeClock::now() + std::chrono::duration_cast<WakeClock::duration>(
+                                          std::chrono::duration<double>(seconds)));
+}
+
+void FrameLoop::RequestFixedTick() {
+    const auto at = nextFixedTickAt_.load();
+    if (at == WakeClock::time_point::max().time_since_epoch().count()) return;
+    RequestFrameAt(WakeClock::time_point(WakeClock::duration(at)));
+}
+
+void FrameLoop::RequestFrameAt(WakeClock::time_point when) {
+    // Under the lock: a driver that removes its handler waits for calls in flight.
+    std::lock_guard lock(wakeMutex_);
+    if (wakeHandler_) wakeHandler_(when);
+}
+
+void FrameLoop::SetFrameRequestHandler(std::function<void(WakeClock::time_point)> handler) {
+    std::lock_guard lock(wakeMutex_);
+    wakeHandler_ = std::move(handler);
 }
 
 std::uint64_t FrameLoop::AddHook(Hook when, std::function<void()> fn) {

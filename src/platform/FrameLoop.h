@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,8 +32,9 @@ namespace Platform {
 //   7. routines waiting for the end of the frame, EndOfFrame hooks
 //   8. FrameEnd hooks (scene loads are applied here), then destroyed objects get OnDestroy and
 //      are freed
-// The app calls Step at 60 Hz; tests call it with the deltas they choose. An exception escaping
-// a callback, hook or posted task is logged and the frame goes on.
+// The app calls Step at 60 Hz, and sooner when a frame is requested (RequestFrame*); tests call
+// it with the deltas they choose. An exception escaping a callback, hook or posted task is logged
+// and the frame goes on.
 class FrameLoop {
 public:
     enum class Phase { Idle, FrameStart, FixedTick, Update, LateUpdate, EndOfFrame, FrameEnd };
@@ -101,6 +104,19 @@ public:
     // Runs fn on the loop thread at the start of the next frame. Safe from any thread.
     void Post(std::function<void()> fn);
 
+    // Asks whoever drives the loop for a frame sooner than its regular rate: now, in `seconds`
+    // of real time, or at the next fixed tick (the frame whose fixed phase runs it). Work that
+    // arrives between two frames (engine output, an answer from another thread, a delay that
+    // ends) is then handled when it is due rather than up to a frame later. Safe from any
+    // thread; without a driver (tests stepping by hand) nothing happens.
+    using WakeClock = std::chrono::steady_clock;
+    void RequestFrame() { RequestFrameAt(WakeClock::now()); }
+    void RequestFrameIn(double seconds);
+    void RequestFixedTick();
+    void RequestFrameAt(WakeClock::time_point when);
+    // The driver's side: called, on any thread, with the time a frame is wanted; null to stop.
+    void SetFrameRequestHandler(std::function<void(WakeClock::time_point)> handler);
+
     // Hooks for code that is not a scene object (the scene manager, the app, the engine bridge).
     enum class Hook { FrameStart, FixedTick, Update, LateUpdate, EndOfFrame, FrameEnd };
     std::uint64_t AddHook(Hook when, std::function<void()> fn);
@@ -164,6 +180,10 @@ private:
     std::uint64_t nextHookId_ = 1;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    std::mutex wakeMutex_;
+    std::function<void(WakeClock::time_point)> wakeHandler_;
+    // When the next fixed tick falls due (steady-clock nanoseconds), set after each fixed phase.
+    std::atomic<WakeClock::rep> nextFixedTickAt_{0};
     bool flushing_ = false;
     int callbackDepth_ = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -211,4 +213,32 @@ TEST(FrameLoop, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("bad task"), std::string::npos);
     EXPECT_NE(errors[1].find("Update of 'faulty' threw: bad controller"), std::string::npos);
+}
+
+TEST(FrameLoop, AFixedTickRequestAsksForTheTimeTheAccumulatorHoldsATick) {
+    struct Case {
+        double dt;
+        double scale;
+        std::optional<double> tickInSeconds;  // none: time stands still, no tick comes
+    };
+    for (const Case c : {Case{0.005, 1.0, 0.015}, Case{0.02, 1.0, 0.02}, Case{0.005, 0.5, 0.035},
+                         Case{0.005, 0.0, std::nullopt}}) {
+        FrameLoop loop;
+        std::vector<FrameLoop::WakeClock::time_point> asked;
+        loop.SetFrameRequestHandler([&](FrameLoop::WakeClock::time_point t) { asked.push_back(t); });
+        loop.clock().setTimeScale(c.scale);
+        const auto before = FrameLoop::WakeClock::now();
+        loop.Step(c.dt);
+        const auto after = FrameLoop::WakeClock::now();
+        loop.RequestFixedTick();
+        if (!c.tickInSeconds) {
+            EXPECT_TRUE(asked.empty()) << "scale " << c.scale;
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        const auto wait = std::chrono::duration_cast<FrameLoop::WakeClock::duration>(
+            std::chrono::duration<double>(*c.tickInSeconds));
+        EXPECT_GE(asked[0], before + wait - std::chrono::microseconds(1)) << c.dt << " " << c.scale;
+        EXPECT_LE(asked[0], after + wait) << c.dt << " " << c.scale;
+    }
 }

@@ -381,6 +381,11 @@ bool EngineProcess::WaitFor(const std::string& prefix, std::chrono::milliseconds
     return false;
 }
 
+std::pair<int, int> EngineProcess::ReadDescriptors() const {
+    std::lock_guard lock(mutex);
+    return {outStream.fd, errStream.fd};
+}
+
 std::size_t EngineProcess::BytesRead() const {
     std::lock_guard lock(mutex);
     return bytesRead;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ChessEngine {
@@ -71,6 +72,9 @@ public:
     bool Ending() const;
     // The process has not exited (nor been ended) yet.
     bool Running();
+    // The output and error descriptors while open (-1 once closed), for waiting until the engine
+    // prints; this object closes them when a stream ends or the object goes.
+    std::pair<int, int> ReadDescriptors() const;
     // Bytes read from the engine so far, and bytes held of unfinished lines (both streams).
     std::size_t BytesRead() const;
     std::size_t BufferedBytes() const;

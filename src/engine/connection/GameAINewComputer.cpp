@@ -91,11 +91,16 @@ void GameAINewComputer::Update() {
         if (gameAIManager) gameAIManager->DoAIMove(move, promote);
     }
 
-    if (isWaitingComThinking && Now() - timeUserMove >= kHandOverMillis) {
+    if (!isWaitingComThinking) return;
+    const double remaining = kHandOverMillis - (Now() - timeUserMove);
+    if (remaining <= 0) {
         isWaitingComThinking = false;
         auto action = std::move(actionStockfishMove);
         actionStockfishMove = nullptr;
         if (action) action();
+    } else if (remaining < kWakeAheadMillis) {
+        // The delay ends before the next regular frame: a frame at its end hands the move over.
+        loop().RequestFrameIn(remaining / 1000.0);
     }
 }
 
@@ -194,8 +199,12 @@ bool GameAINewComputer::IsGetAIMove() const {
 void GameAINewComputer::SetPosition(const ChessLogic::Position&) {}
 
 void GameAINewComputer::RunOnUIThread(std::function<void()> action) {
-    std::lock_guard lock(mutex);
-    runnables.push_back(std::move(action));
+    {
+        std::lock_guard lock(mutex);
+        runnables.push_back(std::move(action));
+    }
+    // An answer from the monitor thread is handled in a frame at once, not a frame later.
+    loop().RequestFrame();
 }
 
 void GameAINewComputer::RequestPromotePiece() {

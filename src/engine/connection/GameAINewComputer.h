@@ -26,6 +26,8 @@ public:
     static GameAINewComputer* instance;
     // Delay between the player's move and its hand-over to the engine.
     static constexpr double kHandOverMillis = 2000.0;
+    // Within this much of the delay's end, each frame asks for a frame at its end.
+    static constexpr double kWakeAheadMillis = 50.0;
     // What the player is told when no engine can be started.
     static constexpr const char* kEngineFailedMessage =
         "The computer opponent could not be started.";

@@ -5,6 +5,7 @@
 
 #include "engine/connection/EngineLog.h"
 #include "engine/connection/UciEngine.h"
+#include "platform/FrameLoop.h"
 
 using ChessEngine::EngineProcess;
 using ChessEngine::ExternalEngine;
@@ -40,6 +41,11 @@ void StockFishBridge::LoadEngine() {
     {
         std::lock_guard lock(processMutex);
         sfBridgeJC = true;
+        if (!watcher) {
+            Platform::FrameLoop* frames = &loop();
+            watcher = std::make_unique<ChessEngine::OutputWatcher>(
+                [frames] { frames->RequestFrame(); });
+        }
     }
     firstEngine = std::static_pointer_cast<ExternalEngine>(
         ChessEngine::UciEngine::GetEngine("texel", nullptr));
@@ -54,6 +60,11 @@ int StockFishBridge::NativeSFStartProcess(const std::string& filePath, ExternalE
     }
     auto process = EngineProcess::Start(filePath, error);
     if (!process) return 0;
+    if (watcher) {
+        const auto [out, err] = process->ReadDescriptors();
+        watcher->Watch(out);
+        watcher->Watch(err);
+    }
     int id = nextId++;
     ChessEngine::LogInfo("engine started: " + filePath + " (pid " + std::to_string(process->Pid()) +
                          ")");
@@ -63,8 +74,11 @@ int StockFishBridge::NativeSFStartProcess(const std::string& filePath, ExternalE
 }
 
 void StockFishBridge::AddInputToQueued(int processId, const std::string& data) {
-    std::lock_guard lock(queueMutex);
-    queued.emplace_back(processId, data);
+    {
+        std::lock_guard lock(queueMutex);
+        queued.emplace_back(processId, data);
+    }
+    loop().RequestFixedTick();
 }
 
 void StockFishBridge::NativeSFWriteLineToEngine(int processId, const std::string& data) {
@@ -78,6 +92,7 @@ void StockFishBridge::NativeSFShutdown(int processId) {
     std::lock_guard lock(processMutex);
     auto it = processes.find(processId);
     if (it == processes.end()) return;
+    UnwatchLocked(*it->second.process);
     it->second.process->BeginEnd();
     ending.push_back(std::move(it->second.process));
     processes.erase(it);
@@ -118,6 +133,7 @@ void StockFishBridge::Update() {
         std::vector<std::string> out;
         std::vector<std::string> errors;
         bool alive = true;
+        bool took = false;
     };
     std::vector<Read> reads;
     int latest = 0;
@@ -135,9 +151,14 @@ void StockFishBridge::Update() {
                 if (engine) room = std::min(room, engine->Lines().Room());
             });
         }
+        const std::size_t before = r.process->BytesRead();
         r.alive = r.process->Poll(r.out, r.errors, room);
+        r.took = !r.alive || !r.out.empty() || !r.errors.empty() ||
+                 r.process->BytesRead() != before;
     }
 
+    tookThisFrame = tookThisFrame ||
+                    std::any_of(reads.begin(), reads.end(), [](const Read& r) { return r.took; });
     std::lock_guard lock(processMutex);
     for (auto& r : reads) {
         auto it = processes.find(r.id);
@@ -153,6 +174,7 @@ void StockFishBridge::Update() {
             std::string description;
             if (!p.process->Exited(description)) description = "closed its output";
             if (p.owner) p.owner->NativeEngineProcessEnded(description);
+            UnwatchLocked(*p.process);
             p.process->BeginEnd();
             ending.push_back(std::move(p.process));
             processes.erase(it);
@@ -163,16 +185,26 @@ void StockFishBridge::Update() {
     }
 }
 
+void StockFishBridge::LateUpdate() {
+    Update();
+    std::lock_guard lock(processMutex);
+    if (watcher) watcher->Read(tookThisFrame);
+    tookThisFrame = false;
+}
+
 void StockFishBridge::ShutdownAll() {
     std::vector<std::shared_ptr<EngineProcess>> all;
+    std::unique_ptr<ChessEngine::OutputWatcher> stopping;
     {
         std::lock_guard lock(processMutex);
         sfBridgeJC = false;  // the program is ending: no engine starts any more
+        stopping = std::move(watcher);
         for (auto& [id, p] : processes) all.push_back(std::move(p.process));
         processes.clear();
         for (auto& p : ending) all.push_back(std::move(p));
         ending.clear();
     }
+    stopping.reset();
     for (auto& p : all) p->BeginEnd();
     auto deadline = EngineProcess::Clock::now() + EngineProcess::kGrace;
     for (;;) {
@@ -185,6 +217,19 @@ void StockFishBridge::ShutdownAll() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     all.clear();  // the destructors kill what is left
+}
+
+void StockFishBridge::UnwatchLocked(const EngineProcess& process) {
+    // Under the bridge's lock no engine starts, so a descriptor number cannot be reused meanwhile.
+    if (!watcher) return;
+    const auto [out, err] = process.ReadDescriptors();
+    watcher->Unwatch(out);
+    watcher->Unwatch(err);
+}
+
+std::uint64_t StockFishBridge::OutputWakes() const {
+    std::lock_guard lock(processMutex);
+    return watcher ? watcher->Wakes() : 0;
 }
 
 std::size_t StockFishBridge::RunningProcessCount() const {

@@ -1,8 +1,9 @@
 #pragma once
 // The engine bridge: the long-lived object that owns the engine child processes. Lines written
 // for an engine leave on the next fixed-rate tick, in the order written, from whichever thread
-// wrote them; output lines are delivered on the frame loop, without line ends, to the latest
-// engine object. A process that cannot be started or that ends is reported to the engine object
+// wrote them (a queued line asks the frame loop for the frame that runs that tick); output lines
+// are delivered on the frame loop, without line ends, to the latest engine object, and an engine
+// that prints wakes the frame loop for them. A process that cannot be started or that ends is reported to the engine object
 // that started it. Every process is ended when the bridge goes (also an engine that ignores its
 // input: it is killed after a short grace period).
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/connection/EngineProcess.h"
+#include "engine/connection/OutputWatcher.h"
 #include "platform/SceneObject.h"
 
 namespace ChessEngine {
@@ -40,8 +42,8 @@ public:
     void Start() override { LoadEngine(); }
     void OnDestroy() override;
     void OnApplicationQuit() override { ShutdownAll(); }
-    // Opens the bridge and builds a first engine object, so the latest engine object exists
-    // before any computer player does.
+    // Opens the bridge, starts watching for engine output, and builds a first engine object, so
+    // the latest engine object exists before any computer player does.
     void LoadEngine();
 
     // Starts the executable at `filePath` for `owner`. Returns the process id (> 0), or 0 with
@@ -67,7 +69,7 @@ public:
     void Update() override;
     // Late in the frame: output the engine printed since Update (often the reply to lines sent
     // on this frame's tick) is delivered now rather than a frame later.
-    void LateUpdate() override { Update(); }
+    void LateUpdate() override;
     // Ends every process, waiting at most the grace period before killing, and closes the bridge.
     void ShutdownAll();
 
@@ -76,6 +78,8 @@ public:
     std::size_t QueuedLineCount();
     // Operating-system id of a running process (-1 when unknown).
     pid_t ProcessPid(int processId) const;
+    // Frames the engines' output asked for so far.
+    std::uint64_t OutputWakes() const;
     bool IsOpen() const {
         std::lock_guard lock(processMutex);
         return sfBridgeJC;
@@ -94,6 +98,7 @@ private:
         ChessEngine::ExternalEngine* owner = nullptr;
     };
     static std::mutex& InstanceMutex();
+    void UnwatchLocked(const ChessEngine::EngineProcess& process);
 
     bool duplicate = false;
     bool sfBridgeJC = false;  // the bridge is open
@@ -101,6 +106,8 @@ private:
 
     mutable std::recursive_mutex processMutex;
     std::map<int, Process> processes;
+    std::unique_ptr<ChessEngine::OutputWatcher> watcher;
+    bool tookThisFrame = false;  // this frame's reads took output (frame loop only)
     std::vector<std::shared_ptr<ChessEngine::EngineProcess>> ending;
     int nextId = 1;
     int latestId = 0;

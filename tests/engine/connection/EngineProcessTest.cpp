@@ -136,6 +136,26 @@ TEST_F(BridgeTest, LinesLeaveOnTheFixedTickAndRepliesArriveWithoutLineEnds) {
     EXPECT_EQ(setup.Commands(), std::vector<std::string>{"isready"});
 }
 
+TEST_F(BridgeTest, AQueuedLineAsksForItsTickAndAnEngineThatPrintsAsksForAFrameOnce) {
+    ScriptedSetup setup("isready => readyok\n");
+    EngineTest::FrameRequests requests(Platform::FrameLoop::Instance());
+    auto engine = Scripted();
+    engine->Initialize();
+    for (int reply = 1; reply <= 2; ++reply) {
+        engine->WriteLineToEngine("isready");
+        EXPECT_EQ(requests.FromThisThread(), static_cast<std::size_t>(reply));  // its fixed tick
+        bridge->FixedUpdate();
+        // No frame runs until the engine's reply asks for one.
+        ASSERT_TRUE(PumpUntil([] {}, [&] { return requests.FromOtherThreads() >= 1u * reply; }));
+        bridge->Update();
+        bridge->LateUpdate();
+        EXPECT_EQ(engine->ReadLineFromEngine(1), std::optional<std::string>("readyok"));
+        // Read: the pipe is not reported again while the engine is silent.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(requests.FromOtherThreads(), 1u * reply);
+    }
+}
+
 TEST_F(BridgeTest, WritesFromTwoThreadsKeepTheirOrder) {
     ScriptedSetup setup("");
     auto engine = Scripted();

@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/FrameLoop.h"
 
 namespace EngineTest {
 
@@ -82,6 +86,41 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+// Records the frames asked of a loop (nothing drives it), and from which thread.
+class FrameRequests {
+public:
+    using WakeClock = Platform::FrameLoop::WakeClock;
+    explicit FrameRequests(Platform::FrameLoop& l) : loop(l) {
+        loop.SetFrameRequestHandler([this](WakeClock::time_point when) {
+            std::lock_guard lock(mutex);
+            asked.push_back({when, std::this_thread::get_id()});
+        });
+    }
+    ~FrameRequests() { loop.SetFrameRequestHandler(nullptr); }
+    FrameRequests(const FrameRequests&) = delete;
+    FrameRequests& operator=(const FrameRequests&) = delete;
+
+    std::size_t FromThisThread() const { return Count(true); }
+    std::size_t FromOtherThreads() const { return Count(false); }
+    std::optional<WakeClock::time_point> Last() const {
+        std::lock_guard lock(mutex);
+        if (asked.empty()) return std::nullopt;
+        return asked.back().first;
+    }
+
+private:
+    std::size_t Count(bool mine) const {
+        std::lock_guard lock(mutex);
+        std::size_t n = 0;
+        for (const auto& a : asked) n += (a.second == self) == mine;
+        return n;
+    }
+    Platform::FrameLoop& loop;
+    const std::thread::id self = std::this_thread::get_id();
+    mutable std::mutex mutex;
+    std::vector<std::pair<WakeClock::time_point, std::thread::id>> asked;
+};
 
 inline bool ProcessGone(pid_t pid) {
     return ::kill(pid, 0) != 0;

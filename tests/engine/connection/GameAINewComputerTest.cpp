@@ -186,6 +186,25 @@ TEST_F(AdapterTest, PlayerMoveReachesTheEngineAfter2000MsAndTheAnswerReachesTheM
     EXPECT_TRUE(setup.HasReceived("position fen " + kAfterE4));
 }
 
+TEST_F(AdapterTest, TheDelaysEndAndTheEnginesAnswerAskForFramesOfTheirOwn) {
+    ScriptedSetup setup(kMinimal + "go => bestmove e7e5\n");
+    StartGame();
+    EngineTest::FrameRequests requests(loop);
+    match.PlayerMove(Stockfish_Move(12, 28));
+    for (int frame = 1; frame <= 97; ++frame) Frame();  // 1940 ms
+    EXPECT_EQ(requests.Last(), std::nullopt);           // the end is more than a frame away
+    const auto before = EngineTest::FrameRequests::WakeClock::now();
+    Frame();  // 1960 ms: the end is 40 ms away
+    const auto after = EngineTest::FrameRequests::WakeClock::now();
+    ASSERT_NE(requests.Last(), std::nullopt);
+    EXPECT_GE(*requests.Last(), before + std::chrono::milliseconds(40));
+    EXPECT_LE(*requests.Last(), after + std::chrono::milliseconds(40));
+    const std::size_t fromOthers = requests.FromOtherThreads();
+    ASSERT_TRUE(WaitFor([&] { return !match.handed.empty(); }));
+    // The monitor thread's answer asked for the frame that hands it over.
+    EXPECT_GT(requests.FromOtherThreads(), fromOthers);
+}
+
 TEST_F(AdapterTest, ComputerMovingFirstStartsFromTheBoardWithThePlayerAsBlack) {
     ScriptedSetup setup(kMinimal + "go => bestmove g1f3\n");
     StartGame("rnbqkbnr\npppppppp\n        \n        \n    P   \n        \nPPPP PPP\nRNBQKBNR\n");
