@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <algorithm>
+#include <utility>
 
 #include "GameController.h"
 #include "data/Params.h"
@@ -21,6 +22,7 @@ AppShell::AppShell(Platform::SceneManager& scenes, const SceneRegistry& registry
     gShell = this;
     for (const std::string& name : registry.Names()) {
         const SceneDefinition def = *registry.Find(name);
+        qmlFiles_[name] = def.qmlFile;
         scenes_.RegisterScene(name, [this, name, def](Platform::SceneContext& context) {
             QObject* view = def.build ? def.build(context, *this) : nullptr;
             Show(name, def.qmlFile, view);
@@ -91,7 +93,24 @@ void AppShell::deviceBack() {
     if (GameController::Instance) GameController::Instance->PressBackKey();
 }
 
+void AppShell::PrepareScene(const std::string& name) {
+    if (qmlFiles_.count(name) == 0) return;
+    toPrepare_ = name;
+}
+
+void AppShell::SetPrepared(const std::string& name) {
+    preparedName_ = name;
+    const QUrl url = name.empty() ? QUrl() : QUrl(qmlBase_ + qmlFiles_[name]);
+    if (url == prepared_) return;
+    prepared_ = url;
+    emit preparedSourceChanged();
+}
+
 void AppShell::sceneShown(const QString& name) {
+    const std::string shown = name.toStdString();
+    if (!preparedName_.empty() && preparedName_ == shown) SetPrepared({});
+    // The scene's own pictures come first; the next one is made after.
+    if (!toPrepare_.empty() && shown != toPrepare_) SetPrepared(std::exchange(toPrepare_, {}));
     emit sceneReady(name);
 }
 

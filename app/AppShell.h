@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ class AppShell : public QObject {
     // The settings' 3D-animation switch: decorative motion (turning lights, stars, bobbing
     // pieces) runs only while it is on.
     Q_PROPERTY(bool decorations READ decorations NOTIFY decorationsChanged)
+    // The QML of a scene about to open, made out of sight beforehand (see PrepareScene); empty
+    // when there is none.
+    Q_PROPERTY(QUrl preparedSource READ preparedSource NOTIFY preparedSourceChanged)
 
 public:
     // qmlBase is the folder URL of the QML module, e.g. "qrc:/Pawnwick/".
@@ -54,6 +58,11 @@ public:
     QObject* scene() const { return view_; }
     FixResolutionCanvas* canvas() { return &canvas_; }
     bool decorations() const { return decorations_; }
+    QUrl preparedSource() const { return prepared_; }
+    // The scene `name` opens next (the splash's title): once the current scene is on screen, its
+    // QML is made out of sight, so its pictures are drawn and its types compiled before it opens;
+    // the copy goes when the scene itself is shown.
+    void PrepareScene(const std::string& name);
 
     // One frame of the game loop.
     Q_INVOKABLE void tick(double seconds);
@@ -72,6 +81,7 @@ public:
 signals:
     void sceneChanged();
     void decorationsChanged();
+    void preparedSourceChanged();
     // A scene's view is on screen (its QML loaded).
     void sceneReady(const QString& name);
 
@@ -85,6 +95,12 @@ private:
     QUrl source_;
     QPointer<QObject> view_;
     void ReadDecorationsSetting();
+
+    std::map<std::string, QString> qmlFiles_;
+    std::string toPrepare_;
+    std::string preparedName_;
+    QUrl prepared_;
+    void SetPrepared(const std::string& name);
 
     bool decorations_ = true;
     double sinceSettingRead_ = 0.5;  // read at the first frame

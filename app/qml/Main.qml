@@ -45,6 +45,25 @@ Window {
             onLoaded: Shell.sceneShown(Shell.sceneName)
         }
 
+        // The scene about to open, made out of sight while the current one shows, so that its
+        // pictures are drawn and its types compiled when it opens. It has no view of its own.
+        Loader {
+            id: prepared
+            objectName: "preparedScene"
+            anchors.fill: parent
+            visible: false
+            asynchronous: true
+            Connections {
+                target: Shell
+                function onPreparedSourceChanged() {
+                    if (Shell.preparedSource.toString() === "")
+                        prepared.source = "";
+                    else
+                        prepared.setSource(Shell.preparedSource, { view: null });
+                }
+            }
+        }
+
         ServicesOverlay {}
     }
 

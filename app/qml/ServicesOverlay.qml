@@ -20,6 +20,8 @@ Item {
         source: "image://pawnwick/Ads/Banner/" + Services.bannerCreative
         sourceSize.width: 640
         sourceSize.height: 100
+        // Drawn off the main thread: the first screen does not wait for an advert.
+        asynchronous: true
     }
 
     // A full-window interstitial or rewarded video.
@@ -36,6 +38,7 @@ Item {
             sourceSize.width: 540
             sourceSize.height: 960
             fillMode: Image.PreserveAspectCrop
+            asynchronous: true
         }
 
         Text {

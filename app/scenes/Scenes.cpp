@@ -168,12 +168,13 @@ static void AttachHistoryScreen(Menus::PopupController& popups, Menus::MainContr
 // ---- builders -------------------------------------------------------------------------------
 
 QObject* BuildSplashScene(Platform::SceneContext& scene, AppShell& shell) {
-    (void)shell;
     scene.Add<LoadData>();
     auto* view = new SplashView;
     QPointer<SplashView> guard(view);
     auto& splash = scene.Add<LoadScene>();
     splash.sceneToLoad = "LoginScene";
+    // Ready by the end of the splash's wait rather than made after it.
+    shell.PrepareScene(splash.sceneToLoad);
     splash.waitTime = 1.0f;
     splash.progress = [guard](float value) {
         if (guard) guard->setProgress(value);

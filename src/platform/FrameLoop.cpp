@@ -94,6 +94,7 @@ void FrameLoop::Step(double deltaSeconds) {
         return;
     }
     const auto stepStart = WakeClock::now();
+    frameStartedAt_ = stepStart;
     clock_.beginFrame(deltaSeconds);
     input_.BeginFrame();
 

@@ -114,6 +114,8 @@ public:
     void RequestFrameIn(double seconds);
     void RequestFixedTick();
     void RequestFrameAt(WakeClock::time_point when);
+    // When the current (or, between frames, the last) frame began.
+    WakeClock::time_point frameStartedAt() const { return frameStartedAt_; }
     // The driver's side: called, on any thread, with the time a frame is wanted; null to stop.
     void SetFrameRequestHandler(std::function<void(WakeClock::time_point)> handler);
 
@@ -184,6 +186,7 @@ private:
     std::function<void(WakeClock::time_point)> wakeHandler_;
     // When the next fixed tick falls due (steady-clock nanoseconds), set after each fixed phase.
     std::atomic<WakeClock::rep> nextFixedTickAt_{0};
+    WakeClock::time_point frameStartedAt_ = WakeClock::now();
     bool flushing_ = false;
     int callbackDepth_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/Routine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -48,11 +50,24 @@ bool Routine::Awaiter::await_suspend(Handle parent) {
     return true;
 }
 
+namespace {
+// A delay ends on time rather than at the next regular frame after it: the loop is asked for a
+// frame when it is over, counted from the start of the frame its clock reading belongs to.
+void AskForFrameAfter(FrameLoop& loop, double realSeconds) {
+    if (!(realSeconds > 0) || !std::isfinite(realSeconds)) return;
+    loop.RequestFrameAt(loop.frameStartedAt() +
+                        std::chrono::duration_cast<FrameLoop::WakeClock::duration>(
+                            std::chrono::duration<double>(realSeconds)));
+}
+}  // namespace
+
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     FrameLoop& loop = LoopOf(h);
     SetWait(
         h,
         {detail::RoutineWait::Kind::Seconds, loop.frameCount(), loop.clock().time() + seconds, {}});
+    const double scale = loop.clock().timeScale();
+    if (scale > 0) AskForFrameAfter(loop, seconds / scale);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
@@ -61,6 +76,7 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
                 loop.frameCount(),
                 loop.clock().realtimeSinceStartup() + seconds,
                 {}});
+    AskForFrameAfter(loop, seconds);
 }
 
 void WaitFrames::await_suspend(Routine::Handle h) const {

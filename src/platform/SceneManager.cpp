@@ -69,6 +69,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     op->scene_ = name;
     op->requestedFrame_ = loop_.frameCount();
     async_.push_back(op);
+    loop_.RequestFrame();  // the load is ready on the next frame: that frame need not wait
     return op;
 }
 

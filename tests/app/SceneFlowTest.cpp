@@ -105,6 +105,23 @@ TEST_F(SceneFlow, SplashOpensTheTitleScreenOnlyAfterItsWait) {
     EXPECT_TRUE(StaticData::userData.has_value());
 }
 
+TEST_F(SceneFlow, OnceTheSplashShowsTheTitleIsMadeAheadAndItsCopyGoesWhenItOpens) {
+    Open("Splash");
+    EXPECT_TRUE(shell->preparedSource().isEmpty());  // the splash's own pictures come first
+    shell->sceneShown(QStringLiteral("Splash"));
+    EXPECT_EQ(shell->preparedSource(), QUrl(QStringLiteral("qrc:/Pawnwick/LoginScene.qml")));
+    loop().Advance(1.1);
+    ASSERT_EQ(scenes().activeSceneName(), "LoginScene");
+    EXPECT_FALSE(shell->preparedSource().isEmpty());  // until the title itself is on screen
+    shell->sceneShown(QStringLiteral("LoginScene"));
+    EXPECT_TRUE(shell->preparedSource().isEmpty());
+    // Nothing further is made ahead.
+    ViewOf<LoginView>()->playNow();
+    loop().StepFrames(2, 1.0 / 60);
+    shell->sceneShown(QStringLiteral("UI"));
+    EXPECT_TRUE(shell->preparedSource().isEmpty());
+}
+
 TEST_F(SceneFlow, LoadingReloadsTheDocumentsAndReturnsToTheMenu) {
     Open("Loading");
     loop().Advance(0.5);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,4 +249,39 @@ TEST(Routine, RepeatingInvokeFiresOnItsInterval) {
     o.StopRoutine("tick");
     loop.Advance(1.0, 0.05);
     EXPECT_EQ(times.size(), 3u);
+}
+
+TEST(Routine, ADelayAsksForAFrameWhenItEnds) {
+    struct Case {
+        double scale;
+        bool realtime;
+        double seconds;
+        std::optional<double> frameIn;  // real seconds after the frame's start; none: no request
+    };
+    for (const Case c : {Case{1.0, false, 0.5, 0.5}, Case{2.0, false, 0.5, 0.25},
+                         Case{0.0, false, 0.5, std::nullopt}, Case{0.0, true, 0.5, 0.5},
+                         Case{1.0, false, 0.0, std::nullopt}}) {
+        FrameLoop loop;
+        std::vector<FrameLoop::WakeClock::time_point> asked;
+        loop.SetFrameRequestHandler([&](FrameLoop::WakeClock::time_point t) { asked.push_back(t); });
+        loop.clock().setTimeScale(c.scale);
+        auto& o = loop.Spawn<Owner>();
+        loop.Step(0.01);
+        o.StartRoutine([&]() -> Routine {
+            if (c.realtime) {
+                co_await WaitForSecondsRealtime(c.seconds);
+            } else {
+                co_await WaitForSeconds(c.seconds);
+            }
+        });
+        const std::string what = "scale " + std::to_string(c.scale) + (c.realtime ? " real" : "");
+        if (!c.frameIn) {
+            EXPECT_TRUE(asked.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u) << what;
+        const auto wait = std::chrono::duration_cast<FrameLoop::WakeClock::duration>(
+            std::chrono::duration<double>(*c.frameIn));
+        EXPECT_EQ(asked[0], loop.frameStartedAt() + wait) << what;
+    }
 }
