@@ -55,11 +55,9 @@ Window {
             asynchronous: true
             Connections {
                 target: Shell
+                // An empty source drops the copy.
                 function onPreparedSourceChanged() {
-                    if (Shell.preparedSource.toString() === "")
-                        prepared.source = "";
-                    else
-                        prepared.setSource(Shell.preparedSource, { view: null });
+                    prepared.setSource(Shell.preparedSource, { view: null });
                 }
             }
         }
