@@ -39,11 +39,11 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 60},
+    {0, 15},
     {50, 180},
     {150, 290},
     {275, 384},
-    {425, 495},
+    {425, 490},
     {600, 575},
     {800, 863},
     {1025, 1204},
@@ -174,6 +174,23 @@ int habits(const Position& root, Move m, const Handicap& h) {
     return int(std::lround(bonus));
 }
 
+// How much is going on: the captures open to either side. People see more in a quiet position
+// and miss more where pieces hang on every side.
+double tensionFactor(const Position& root) {
+    MoveList ours, theirs;
+    generate(root, ours, GEN_TACTICAL);
+    int tension = ours.size();
+    if (!root.inCheck()) {
+        Position other = root;
+        other.makeNullMove();
+        generate(other, theirs, GEN_TACTICAL);
+        tension += theirs.size();
+    } else {
+        tension += 3;
+    }
+    return std::clamp(0.5 + 0.15 * tension, 0.5, 1.4);
+}
+
 // The look: each move noticed is searched on its own, as shallowly and blindly as the handicap
 // says, and its value coloured by habits; the best-looking one is played.
 SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLimits limits,
@@ -184,8 +201,9 @@ SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLim
     searcher.setSilent(true);
     SearchResult best;
     int bestValue = -VALUE_INF;
-    // The level's time cap holds for the whole look, not for each move's search.
+    // Half the level's time cap holds for the whole look, not for each move's search.
     auto start = std::chrono::steady_clock::now();
+    const int64_t budgetMs = std::max<int64_t>(1, h.wallCapMs / 2);
     auto spent = [&]() {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - start)
@@ -195,6 +213,12 @@ SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLim
         for (Move m : moves) {
             if (pass == 0 && root.isCapture(m) && !noticesCapture(root, m, h)) continue;
             limits.searchMoves.assign(1, m);
+            if (h.wallCapMs) {
+                // Each move's search gets what is left of the look's time.
+                Handicap part = h;
+                part.wallCapMs = std::max<int64_t>(1, budgetMs - spent());
+                searcher.setHandicap(part);
+            }
             SearchResult r = searcher.run(root, limits);
             if (r.best != m) continue;
             int value = r.score;
@@ -204,7 +228,7 @@ SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLim
                 best = r;
             }
             if (best.best != MOVE_NONE &&
-                (searcher.stop.load() || (h.wallCapMs && spent() >= h.wallCapMs)))
+                (searcher.stop.load() || (h.wallCapMs && spent() >= budgetMs)))
                 break;
         }
     }
@@ -335,8 +359,10 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
         uint64_t x = coin(root.key() ^ h.seed ^ 0xD1B54A32D192ED03ULL);
         if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.deeperChance) ++used.maxDepth;
     }
-    if (h.human > 0.0 && !loneKing && moves.size() > 1)
+    if (h.human > 0.0 && !loneKing && moves.size() > 1) {
+        used.blindBase = std::min(0.95, used.blindBase * tensionFactor(root));
         return lookAtEveryMove(searcher, root, limits, moves, used);
+    }
     if (h.human > 0.0) used.human = 0.0;  // a plain search, as against a lone king
     if (moves.size() < size_t(legal.size())) limits.searchMoves = moves;
     searcher.setHandicap(used);
