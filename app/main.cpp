@@ -30,6 +30,7 @@
 #include "data/LoadData.h"
 #include "data/StaticData.h"
 #include "history/PgnExport.h"
+#include "match/GameAIManager.h"
 #include "engine/connection/UciEngine.h"
 #include "audio/QtAudioBackend.h"
 #include "menus/Locale.h"
@@ -195,6 +196,11 @@ int main(int argc, char** argv) {
         QStringLiteral("export-pgn"),
         QStringLiteral("Save every stored game as PGN to FILE and exit."), QStringLiteral("FILE"));
     parser.addOption(exportPgn);
+    const QCommandLineOption playerColour(
+        QStringLiteral("player-colour"),
+        QStringLiteral("For unattended runs: the player plays COLOUR (white or black) in every game."),
+        QStringLiteral("COLOUR"));
+    parser.addOption(playerColour);
     parser.addOptions({dataDir, screenshot, screenshotAfter, press, quitAfter, scene, mode, level,
                        failOnWarning, silent, frameStats, engineExe, developer, windowSize,
                        chooseFile});
@@ -222,6 +228,12 @@ int main(int argc, char** argv) {
         boot.gameMode = ParseGameMode(parser.value(mode).toStdString());
         if (!boot.gameMode)
             return Fail(QStringLiteral("--mode must be basic, quick, blitz or unlimited"));
+    }
+    if (parser.isSet(playerColour)) {
+        const QString colour = parser.value(playerColour);
+        if (colour != QLatin1String("white") && colour != QLatin1String("black"))
+            return Fail(QStringLiteral("--player-colour must be white or black"));
+        GameAIManager::fixedPlayerWhite = colour == QLatin1String("white");
     }
     if (parser.isSet(level)) {
         const int l = parser.value(level).toInt(&ok);

@@ -197,6 +197,46 @@ void Automation::PressNext() {
         QTimer::singleShot(100, this, [this] { PressNext(); });
         return;
     }
+    if (name.startsWith(QLatin1String("rect:"))) {
+        // Reports where the named item is drawn, in the pixels of a screenshot, so a test can
+        // read that part of the picture: "rect NAME x y width height".
+        const QString target = name.mid(5);
+        if (QQuickItem* item = FindItem(window_, target)) {
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const qreal dpr = window_.effectiveDevicePixelRatio();
+            Platform::Log::Info(QStringLiteral("rect %1 %2 %3 %4 %5")
+                                    .arg(target)
+                                    .arg(qRound(box.x() * dpr))
+                                    .arg(qRound(box.y() * dpr))
+                                    .arg(qRound(box.width() * dpr))
+                                    .arg(qRound(box.height() * dpr))
+                                    .toStdString());
+        } else {
+            Platform::Log::Error("no item named \"" + target.toStdString() + "\" to report");
+            failed_ = true;
+        }
+        ++nextPress_;
+        QTimer::singleShot(100, this, [this] { PressNext(); });
+        return;
+    }
+    if (name.startsWith(QLatin1String("focus:"))) {
+        // Fails the run unless the keyboard focus is on the named item (or inside it).
+        const QString target = name.mid(6);
+        QString holder;
+        bool found = false;
+        for (QQuickItem* up = window_.activeFocusItem(); up != nullptr && !found; up = up->parentItem()) {
+            if (holder.isEmpty()) holder = up->objectName();
+            found = up->objectName() == target;
+        }
+        if (!found) {
+            Platform::Log::Error("the focus is not on \"" + target.toStdString() + "\" but on \"" +
+                                 holder.toStdString() + "\"");
+            failed_ = true;
+        }
+        ++nextPress_;
+        QTimer::singleShot(100, this, [this] { PressNext(); });
+        return;
+    }
     if (name.startsWith(QLatin1String("shot:"))) {
         // A screenshot at this point of the sequence, e.g. shot:shop.png.
         if (!SaveScreenshot(window_, name.mid(5))) failed_ = true;

@@ -129,7 +129,8 @@ void GameAIManager::GameStart() {
     const auto& data = Player();
     curentBoard = ChessBoard::NewGame();
     std::uniform_int_distribution<int> coin(0, 1);
-    const bool playerWhite = coin(rng) == 1;
+    const bool drawnWhite = coin(rng) == 1;
+    const bool playerWhite = fixedPlayerWhite.value_or(drawnWhite);
     // The board picture is named by the last part of its path.
     board.AlignBoardChess(boardImage.substr(boardImage.find_last_of('/') + 1));
     const PieceColor playerColor = playerWhite ? WHITE : BLACK;

@@ -45,6 +45,9 @@ enum class EndReason {
 class GameAIManager : public IGameAIManager {
 public:
     static inline GameAIManager* instance = nullptr;
+    // Unattended runs may fix the player's colour for every game (true: White); unset, each
+    // game draws it.
+    static inline std::optional<bool> fixedPlayerWhite;
 
     // Scene creation: skins, clocks for the mode, the mode's music, statistics and start event.
     GameAIManager(IMatchBoard& board, IMatchEngine& engine, MatchServices services = {},

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <cmath>
 
@@ -129,6 +131,94 @@ inline QColor TitleColour(const QString& result) {
     if (result == QLatin1String("win")) return {0xff, 0xc9, 0x3c};
     if (result == QLatin1String("draw")) return {0x47, 0xa6, 0xff};
     return {0xff, 0x5a, 0x6a};
+}
+
+// ---- named items in screenshots of a run with rect: and shot: presses
+
+// Where the items reported by rect:NAME stood in each picture taken by a later shot:FILE
+// (reports after one picture belong to the next), read from the run's output.
+using ItemRects = QHash<QString, QRect>;
+inline QHash<QString, ItemRects> ItemsInShots(const QString& output) {
+    static const QRegularExpression line(QStringLiteral(
+        "^\\[info\\] (?:rect (\\S+) (-?\\d+) (-?\\d+) (\\d+) (\\d+)|screenshot saved to (.+))$"),
+                                         QRegularExpression::MultilineOption);
+    QHash<QString, ItemRects> shots;
+    ItemRects pending;
+    for (auto it = line.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(6).isEmpty()) {
+            pending.insert(m.captured(1), QRect(m.captured(2).toInt(), m.captured(3).toInt(),
+                                                m.captured(4).toInt(), m.captured(5).toInt()));
+        } else {
+            shots.insert(m.captured(6).trimmed(), pending);
+            pending.clear();
+        }
+    }
+    return shots;
+}
+
+// Pixels of the area within `tolerance` of a colour (distance in RGB).
+inline int PixelsNear(const QImage& img, const QRect& area, const QColor& colour, double tolerance = 40) {
+    const QRect inside = area.intersected(img.rect());
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += Distance(img.pixelColor(x, y), colour) < tolerance;
+    return n;
+}
+
+// Share of the area's pixels that differ clearly between two pictures of the same size, 0..1:
+// the same item showing other contents (another language's text, another piece).
+inline double ShareChanged(const QImage& a, const QImage& b, const QRect& area) {
+    const QRect inside = area.intersected(a.rect()).intersected(b.rect());
+    int changed = 0, total = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            changed += Distance(a.pixelColor(x, y), b.pixelColor(x, y)) > 60;
+            ++total;
+        }
+    }
+    return total ? double(changed) / total : 0;
+}
+
+// The square of a board drawn in `cells` (the cell layer's rectangle) at column col and drawn
+// row row (0 = top).
+inline QRect CellSquare(const QRect& cells, int col, int row) {
+    const double w = cells.width() / 8.0, h = cells.height() / 8.0;
+    return QRect(int(cells.left() + col * w), int(cells.top() + row * h), int(w), int(h));
+}
+
+// Squares of the drawn board whose corner is on the side of light or dark that the pattern
+// says (the top-left square is light): 64 when the board is drawn in its rectangle.
+inline int CellsInPattern(const QImage& img, const QRect& cells) {
+    double corner[8][8], light = 0, dark = 0;
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            const QRect sq = CellSquare(cells, col, row);
+            corner[row][col] = Luma(Mean(img, QRect(sq.left() + 3, sq.top() + 3, 6, 6)));
+            ((col + row) % 2 == 0 ? light : dark) += corner[row][col] / 32;
+        }
+    }
+    if (light - dark < 20) return 0;
+    int right = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col)
+            right += ((col + row) % 2 == 0) == (corner[row][col] > (light + dark) / 2);
+    return right;
+}
+
+// A piece stands on the square: its middle differs clearly from its own corner.
+inline bool PieceOn(const QImage& img, const QRect& square) {
+    const QColor corner = Mean(img, QRect(square.left() + 3, square.top() + 3, 6, 6));
+    int differ = 0, total = 0;
+    const QPoint c = square.center();
+    for (int y = c.y() - 12; y <= c.y() + 12; ++y) {
+        for (int x = c.x() - 12; x <= c.x() + 12; ++x) {
+            differ += Distance(img.pixelColor(x, y), corner) > 60;
+            ++total;
+        }
+    }
+    return differ * 5 > total;
 }
 
 }  // namespace ShotChecks

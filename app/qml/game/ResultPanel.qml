@@ -31,6 +31,7 @@ Item {
         height: 470
         anchors.centerIn: parent
         Text {
+            objectName: "txtResultTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             y: 26
             text: result.kind === "win" ? Loc.t.TXT_VICTORY : result.kind === "draw" ? Loc.t.TXT_DRAW_CAPS

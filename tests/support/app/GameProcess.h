@@ -2,6 +2,7 @@
 // and hands back how it ended and what it printed.
 #pragma once
 
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -18,6 +19,12 @@ struct GameOptions {
     int timeoutMs = 60000;
     // Any QML warning makes the game exit with status 3.
     bool failOnQmlWarning = true;
+    // The window system; empty: whatever the environment says (a real X server under xvfb-run).
+    QString platform = QStringLiteral("offscreen");
+    // Set in the game's environment on top of the test's (e.g. LANG for the device language).
+    QHash<QString, QString> environment{};
+    // A command the game runs under, e.g. {"xvfb-run", "-a"} for an X server of its own.
+    QStringList launcher{};
 };
 
 inline GameRun RunGame(const QString& executable, const QString& dataDir, const QStringList& args,
@@ -25,11 +32,16 @@ inline GameRun RunGame(const QString& executable, const QString& dataDir, const 
     QProcess game;
     game.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!options.platform.isEmpty()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), options.platform);
+    for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     game.setProcessEnvironment(env);
     QStringList all{QStringLiteral("--data-dir"), dataDir, QStringLiteral("--silent")};
     if (options.failOnQmlWarning) all << QStringLiteral("--fail-on-qml-warning");
-    game.start(executable, all + args);
+    if (options.launcher.isEmpty())
+        game.start(executable, all + args);
+    else
+        game.start(options.launcher.first(), options.launcher.mid(1) + QStringList{executable} + all + args);
     GameRun run;
     if (!game.waitForFinished(options.timeoutMs)) {
         game.kill();
