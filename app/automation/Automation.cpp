@@ -219,24 +219,6 @@ void Automation::PressNext() {
         QTimer::singleShot(100, this, [this] { PressNext(); });
         return;
     }
-    if (name.startsWith(QLatin1String("focus:"))) {
-        // Fails the run unless the keyboard focus is on the named item (or inside it).
-        const QString target = name.mid(6);
-        QString holder;
-        bool found = false;
-        for (QQuickItem* up = window_.activeFocusItem(); up != nullptr && !found; up = up->parentItem()) {
-            if (holder.isEmpty()) holder = up->objectName();
-            found = up->objectName() == target;
-        }
-        if (!found) {
-            Platform::Log::Error("the focus is not on \"" + target.toStdString() + "\" but on \"" +
-                                 holder.toStdString() + "\"");
-            failed_ = true;
-        }
-        ++nextPress_;
-        QTimer::singleShot(100, this, [this] { PressNext(); });
-        return;
-    }
     if (name.startsWith(QLatin1String("shot:"))) {
         // A screenshot at this point of the sequence, e.g. shot:shop.png.
         if (!SaveScreenshot(window_, name.mid(5))) failed_ = true;

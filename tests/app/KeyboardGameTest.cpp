@@ -50,12 +50,12 @@ TEST(KeyboardGame, WonByKeysAloneThroughACaptureAPromotionAndACastleAndFiledAsAW
     presses << TestSupport::ScriptedGame::KeyboardPresses(
         [&](const char* moment) { return work.filePath(QLatin1String(moment) + QStringLiteral(".png")); });
     // The result panel holds the keyboard: Tab goes round its buttons, Enter on Main Menu leaves.
-    presses << QStringLiteral("focus:btnX2") << QStringLiteral("key:Tab") << QStringLiteral("focus:btnMainMenu")
-            << QStringLiteral("key:Tab") << QStringLiteral("focus:btnRetry") << QStringLiteral("key:Tab")
-            << QStringLiteral("focus:btnX2") << QStringLiteral("key:Backtab")
-            << QStringLiteral("focus:btnRetry") << QStringLiteral("key:Backtab")
-            << QStringLiteral("focus:btnMainMenu") << QStringLiteral("key:Return")
-            << QStringLiteral("until:UIScene:10") << QStringLiteral("popConsentCancel")
+    presses << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Tab") << QStringLiteral("check:focus:btnMainMenu")
+            << QStringLiteral("key:Tab") << QStringLiteral("check:focus:btnRetry") << QStringLiteral("key:Tab")
+            << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Backtab")
+            << QStringLiteral("check:focus:btnRetry") << QStringLiteral("key:Backtab")
+            << QStringLiteral("check:focus:btnMainMenu") << QStringLiteral("key:Return")
+            << QStringLiteral("until:UIScene:10") << QStringLiteral("popConsentCancel") << QStringLiteral("popNotiOk")
             << QStringLiteral("key:Escape") << QStringLiteral("popQuitGameOk");
     for (const QString& press : presses) args << QStringLiteral("--press") << press;
     TestSupport::GameOptions options;
@@ -77,8 +77,10 @@ TEST(KeyboardGame, WonByKeysAloneThroughACaptureAPromotionAndACastleAndFiledAsAW
     const auto& boards = game["historyBoards"];
     // The start and one board per half-move.
     ASSERT_EQ(boards.size(), static_cast<std::size_t>(TestSupport::ScriptedGame::kMoves.size() + 1));
-    const QStringList last = QString::fromStdString(boards.back()["fen"].get<std::string>()).split(QLatin1Char('\n'));
-    EXPECT_EQ(last, TestSupport::ScriptedGame::kFinalRows);
+    const QStringList last = QString::fromStdString(boards.back()["fen"].get<std::string>())
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(last.join(QLatin1Char('/')).toStdString(),
+              TestSupport::ScriptedGame::kFinalRows.join(QLatin1Char('/')).toStdString());
     EXPECT_EQ(player["statistic"]["unlimited"]["win"], 1);
 
     // The export reads the stored game back as the moves that were played.

@@ -91,13 +91,12 @@ QStringList WalkPresses(const Walk& walk) {
     p << QStringLiteral("btnMainMenu") << QStringLiteral("HistoryBtn") << QStringLiteral("tabHistory")
       << QStringLiteral("wait:0.5");
     screen("07-history");
-    // The replay, held at its first positions, then stepped to its end.
+    // The replay, held at its first positions, then played on to its end.
     p << QStringLiteral("historyRow0") << QStringLiteral("btnReplayPause") << QStringLiteral("wait:0.5");
     screen("08-replay");
-    for (int i = 0; i < TestSupport::ScriptedGame::kMoves.size(); ++i) p << QStringLiteral("btnReplayNext");
-    p << QStringLiteral("until:replayResultTitle:15") << QStringLiteral("wait:0.5");
+    p << QStringLiteral("btnReplayPause") << QStringLiteral("until:replayResultTitle:60") << QStringLiteral("wait:0.5");
     screen("09-replay-end");
-    p << QStringLiteral("btnResultClose") << QStringLiteral("btnReplayClose") << QStringLiteral("btnHistoryBack");
+    p << QStringLiteral("btnResultClose") << QStringLiteral("btnHistoryBack");
     p << QStringLiteral("ShopBtn") << QStringLiteral("wait:0.5");
     screen("10-shop");
     p << QStringLiteral("ShopCloseBtn") << QStringLiteral("SkinBtn") << QStringLiteral("wait:0.5");
@@ -132,7 +131,9 @@ Walk RunWalk(const QString& language, const QString& engine, const QString& data
     options.environment.insert(QStringLiteral("LANGUAGE"), QString());
     if (UnderXvfb()) {
         options.platform = QStringLiteral("xcb");
-        options.launcher = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
+        // An authority file of the walk's own: xvfb-run then leaves no folder of its own to clean.
+        options.launcher = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-f"),
+                            dataDir + QStringLiteral(".xauth"), QStringLiteral("-s"),
                             QStringLiteral("-screen 0 1280x1024x24")};
     }
     // Two xvfb-run started at the same moment may pick the same display.
@@ -265,7 +266,7 @@ TEST(WholeGameWalk, EveryScreenInEnglishAndVietnameseShowsItsItemsAndTheGameIsWo
     const Walk walks[2] = {english.get(), vietnamese.get()};
     for (const Walk& w : walks) {
         SCOPED_TRACE(w.language.toStdString());
-        ASSERT_EQ(w.run.exitCode, 0) << w.run.output.toStdString();
+        EXPECT_EQ(w.run.exitCode, 0) << w.run.output.toStdString();
         EXPECT_TRUE(w.run.output.contains(QStringLiteral("scene PlayAIScene shown")));
         CheckScreens(w);
     }

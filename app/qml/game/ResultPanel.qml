@@ -25,6 +25,28 @@ Item {
         opacity: 0.65
         MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
     }
+    // The keyboard lands on the first of the card's buttons when the card shows, and Tab goes
+    // round them without reaching the screen under the card.
+    readonly property bool showing: visible && !covered
+    function focusStep(step) {
+        const all = [x2Button, menuButton, retryButton]
+        const list = []
+        let at = -1
+        for (let i = 0; i < all.length; ++i) {
+            if (!all[i].visible || !all[i].enabled) continue
+            if (all[i].activeFocus) at = list.length
+            list.push(all[i])
+        }
+        if (list.length > 0)
+            list[at < 0 ? 0 : (at + step + list.length) % list.length].forceActiveFocus(Qt.TabFocusReason)
+    }
+    // After the card's buttons have taken their places for this result.
+    Timer {
+        id: focusLanding
+        interval: 0
+        onTriggered: result.focusStep(0)
+    }
+    onShowingChanged: if (showing) focusLanding.restart()
     PwPanel {
         visible: !result.covered
         width: 460
@@ -114,6 +136,9 @@ Item {
             }
         }
         PwButton {
+            id: x2Button
+            Keys.onTabPressed: result.focusStep(1)
+            Keys.onBacktabPressed: result.focusStep(-1)
             objectName: "btnX2"
             visible: result.panel ? result.panel.x2Visible : false
             enabled: !(result.panel ? result.panel.x2Disabled : false)
@@ -129,6 +154,9 @@ Item {
         // After a doubled reward the Menu button moves to the centre and Replay takes the
         // doubling button's place above it.
         PwButton {
+            id: menuButton
+            Keys.onTabPressed: result.focusStep(1)
+            Keys.onBacktabPressed: result.focusStep(-1)
             objectName: "btnMainMenu"
             text: Loc.t.TXT_MAIN_MENU
             face: Theme.blue
@@ -140,6 +168,9 @@ Item {
             onClicked: result.mainMenuPressed()
         }
         PwButton {
+            id: retryButton
+            Keys.onTabPressed: result.focusStep(1)
+            Keys.onBacktabPressed: result.focusStep(-1)
             objectName: "btnRetry"
             text: result.counted ? Loc.t.TXT_REPLAY : (result.panel ? result.panel.tryAgainText : "")
             width: 180

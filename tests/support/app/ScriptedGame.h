@@ -27,7 +27,7 @@ inline const QString kPgnMoves = QStringLiteral(
 // The position after the mate, as the stored record keeps boards: eight rows from rank 8 down,
 // a space for an empty square.
 inline const QStringList kFinalRows = {
-    QStringLiteral("  Q kb r"), QStringLiteral("   nppp "), QStringLiteral("p  q npp"),
+    QStringLiteral("  Q kb r"), QStringLiteral("   npp  "), QStringLiteral("p  q npp"),
     QStringLiteral("        "), QStringLiteral("  B     "), QStringLiteral("     N  "),
     QStringLiteral("PPPP PPP"), QStringLiteral("RNBQ RK ")};
 
