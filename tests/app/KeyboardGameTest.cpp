@@ -1,4 +1,5 @@
-// A whole game won with the keyboard alone in the real window, offscreen: key events play White
+// A whole game won with the keyboard alone in the real window, under an X server of its own
+// (xvfb-run; PAWNWICK_WALK_PLATFORM=offscreen runs it offscreen): key events play White
 // (the cursor with Enter and Space, the move box, the promotion panel by its arrows) against a
 // scripted computer, through a capture, a promotion and a castle to mate; the result panel's
 // buttons are reached with Tab and pressed with Enter. The stored record says won, with the
@@ -60,6 +61,7 @@ TEST(KeyboardGame, WonByKeysAloneThroughACaptureAPromotionAndACastleAndFiledAsAW
     for (const QString& press : presses) args << QStringLiteral("--press") << press;
     TestSupport::GameOptions options;
     options.timeoutMs = 180000;
+    if (TestSupport::WalkUnderXvfb()) TestSupport::UseXvfb(options, work.filePath(QStringLiteral("xauth")));
     const TestSupport::GameRun run =
         TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), data, args, options);
     QFile engineLog(work.filePath(QStringLiteral("engine.log")));

@@ -114,8 +114,6 @@ QStringList WalkPresses(const Walk& walk) {
     return p;
 }
 
-bool UnderXvfb() { return qEnvironmentVariable("PAWNWICK_WALK_PLATFORM") != QLatin1String("offscreen"); }
-
 Walk RunWalk(const QString& language, const QString& engine, const QString& dataDir, int startDelayMs) {
     Walk walk;
     walk.language = language;
@@ -129,13 +127,7 @@ Walk RunWalk(const QString& language, const QString& engine, const QString& data
                                                            : QStringLiteral("en_US.UTF-8"));
     options.environment.insert(QStringLiteral("LC_ALL"), QString());
     options.environment.insert(QStringLiteral("LANGUAGE"), QString());
-    if (UnderXvfb()) {
-        options.platform = QStringLiteral("xcb");
-        // An authority file of the walk's own: xvfb-run then leaves no folder of its own to clean.
-        options.launcher = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-f"),
-                            dataDir + QStringLiteral(".xauth"), QStringLiteral("-s"),
-                            QStringLiteral("-screen 0 1280x1024x24")};
-    }
+    if (TestSupport::WalkUnderXvfb()) TestSupport::UseXvfb(options, dataDir + QStringLiteral(".xauth"));
     // Two xvfb-run started at the same moment may pick the same display.
     std::this_thread::sleep_for(std::chrono::milliseconds(startDelayMs));
     QStringList args{QStringLiteral("--engine"), engine, QStringLiteral("--player-colour"),
@@ -148,16 +140,26 @@ Walk RunWalk(const QString& language, const QString& engine, const QString& data
     return walk;
 }
 
-// The controls without a screen-reader name that check:accessible listed after a picture.
-QStringList UnnamedAfter(const QString& output, const QString& shot) {
+// What the check:accessible after a picture found: the controls it looked at (-1: it did not
+// run) and its faults (a control without a name, with no role or the wrong one).
+struct AccessibleCheck {
+    int controls = -1;
+    QStringList faults;
+};
+AccessibleCheck AccessibleAfter(const QString& output, const QString& shot) {
+    AccessibleCheck check;
     const qsizetype from = output.indexOf(QStringLiteral("screenshot saved to ") + shot);
-    if (from < 0) return {};
+    if (from < 0) return check;
     const qsizetype to = output.indexOf(QStringLiteral("screenshot saved to "), from + 1);
     const QString part = output.mid(from, to < 0 ? -1 : to - from);
-    QStringList unnamed;
-    static const QRegularExpression line(QStringLiteral("no accessible name: (.+)"));
-    for (auto it = line.globalMatch(part); it.hasNext();) unnamed << it.next().captured(1);
-    return unnamed;
+    static const QRegularExpression fault(
+        QStringLiteral("^\\[error\\] ((?:no accessible name|no control role|wrong role): .+)$"),
+        QRegularExpression::MultilineOption);
+    for (auto it = fault.globalMatch(part); it.hasNext();) check.faults << it.next().captured(1);
+    static const QRegularExpression summary(QStringLiteral("accessible check: (\\d+) controls"));
+    const QRegularExpressionMatch m = summary.match(part);
+    if (m.hasMatch()) check.controls = m.captured(1).toInt();
+    return check;
 }
 
 double Share(int pixels, const QRect& r) { return r.isEmpty() ? 0 : double(pixels) / (r.width() * r.height()); }
@@ -246,13 +248,15 @@ void CheckScreens(const Walk& w) {
             }
             EXPECT_GT(Share(PixelsNear(img, at("popRateUsOk"), kGreen, 60), at("popRateUsOk")), 0.25);
         }
-        EXPECT_EQ(UnnamedAfter(w.run.output, file), QStringList()) << "controls without a name";
+        const AccessibleCheck access = AccessibleAfter(w.run.output, file);
+        EXPECT_GT(access.controls, 0) << "check:accessible did not run or saw no control";
+        EXPECT_EQ(access.faults, QStringList()) << access.faults.join(QLatin1Char('\n')).toStdString();
     }
 }
 
 TEST(WholeGameWalk, EveryScreenInEnglishAndVietnameseShowsItsItemsAndTheGameIsWon) {
     const QString bin = QFileInfo(QStringLiteral(PAWNWICK_GAME_EXE)).absolutePath();
-    if (UnderXvfb() && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+    if (TestSupport::WalkUnderXvfb() && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
         FAIL() << "xvfb-run is not installed (deps/debian-packages.txt lists it)";
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());

@@ -27,6 +27,20 @@ struct GameOptions {
     QStringList launcher{};
 };
 
+// The walk tests run the game under an X server of its own unless PAWNWICK_WALK_PLATFORM says
+// offscreen.
+inline bool WalkUnderXvfb() {
+    return qEnvironmentVariable("PAWNWICK_WALK_PLATFORM") != QLatin1String("offscreen");
+}
+
+// Runs the game through xvfb-run on a free display, with the X authority in authFile (so
+// xvfb-run leaves no folder of its own behind to clean up).
+inline void UseXvfb(GameOptions& options, const QString& authFile) {
+    options.platform = QStringLiteral("xcb");
+    options.launcher = {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-f"), authFile,
+                        QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24")};
+}
+
 inline GameRun RunGame(const QString& executable, const QString& dataDir, const QStringList& args,
                        GameOptions options = {}) {
     QProcess game;
