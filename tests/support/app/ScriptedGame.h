@@ -54,7 +54,7 @@ inline QString WriteEngine(const QString& dir) {
 // picture is preceded by rect: reports of the items it must show.
 template <typename ShotFile>
 QStringList KeyboardPresses(ShotFile shot) {
-    const QString settle = QStringLiteral("wait:1.5");  // the computer's reply is drawn
+    const QString settle = QStringLiteral("wait:2");  // the computer's reply is drawn, with room to spare
     QStringList p;
     auto typed = [&](const char* move) {
         p << QStringLiteral("type:") + QLatin1String(move) << QStringLiteral("key:Return") << settle;
