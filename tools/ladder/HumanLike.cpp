@@ -9,7 +9,8 @@
 //   obvious   moves losing 300 cp or more that a one-ply look already sees losing 300 or more
 //             (Stockfish at depth 1 agrees): moves no sensible look would give
 //   first     share of its first moves as White that are e4, d4, c4 or Nf3
-//   king walk share of its moves 1-10 that move the king without castling, and games with one
+//   king walk share of its moves 1-10 that move the king without castling: all of them, those
+//             not out of a check, and the share of games with one of those
 //   blunders  moves losing 300 cp or more, per game
 //   loss      average centipawn loss, overall and in the opening (moves 1-10), middlegame and
 //             endgame (queens, rooks and minors together worth 26 pawns or less)
@@ -142,7 +143,7 @@ struct Tally {
     int games = 0, moves = 0;
     int obvious = 0, blunders = 0, hungQueens = 0;
     int firstMoves = 0, firstCentral = 0;
-    int earlyMoves = 0, earlyKing = 0, gamesWithKingWalk = 0;
+    int earlyMoves = 0, earlyKing = 0, earlyKingFree = 0, gamesWithKingWalk = 0;
     long long loss[3] = {0, 0, 0};
     int phaseMoves[3] = {0, 0, 0};
     int sharpMoves[2] = {0, 0}, sharpBlunders[2] = {0, 0};
@@ -158,6 +159,7 @@ struct Tally {
         firstCentral += o.firstCentral;
         earlyMoves += o.earlyMoves;
         earlyKing += o.earlyKing;
+        earlyKingFree += o.earlyKingFree;
         gamesWithKingWalk += o.gamesWithKingWalk;
         for (int i = 0; i < 3; ++i) {
             loss[i] += o.loss[i];
@@ -241,7 +243,10 @@ void analyse(const Game& g, Stockfish& sf, int depth, Tally& white, Tally& black
             ++t.earlyMoves;
             if (san[0] == 'K') {
                 ++t.earlyKing;
-                kingWalk[s] = true;
+                if (!MoveGen::InCheck(p)) {
+                    ++t.earlyKingFree;
+                    kingWalk[s] = true;
+                }
             }
         }
         // The best reply takes the mover's queen.
@@ -336,19 +341,19 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%zu games, Stockfish depth %d\n\n", games.size(), depth);
-    std::printf("| player | games | moves | obvious | first e4/d4/c4/Nf3 | king walks (moves 1-10) "
-                "| games with one | blunders/game | loss | opening | middlegame | endgame "
+    std::printf("| player | games | moves | obvious | first e4/d4/c4/Nf3 | king moves (moves 1-10) "
+                "| not out of check | games with one | blunders/game | loss | opening | middlegame | endgame "
                 "| blunders sharp / quiet | loss sharp / quiet | hung queens/game |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& name : order) {
         const Tally& t = tallies[name];
         long long total = t.loss[0] + t.loss[1] + t.loss[2];
         std::printf(
-            "| %s | %d | %d | %.1f%% | %.0f%% (%d) | %.1f%% | %.0f%% | %.2f | %.0f | %.0f | %.0f "
+            "| %s | %d | %d | %.1f%% | %.0f%% (%d) | %.1f%% | %.1f%% | %.0f%% | %.2f | %.0f | %.0f | %.0f "
             "| %.0f | %.1f%% / %.1f%% | %.0f / %.0f | %.2f |\n",
             name.c_str(), t.games, t.moves, share(t.obvious, t.moves),
             share(t.firstCentral, t.firstMoves), t.firstMoves, share(t.earlyKing, t.earlyMoves),
-            share(t.gamesWithKingWalk, t.games), avg(t.blunders, t.games), avg(total, t.moves),
+            share(t.earlyKingFree, t.earlyMoves), share(t.gamesWithKingWalk, t.games), avg(t.blunders, t.games), avg(total, t.moves),
             avg(t.loss[0], t.phaseMoves[0]), avg(t.loss[1], t.phaseMoves[1]),
             avg(t.loss[2], t.phaseMoves[2]), share(t.sharpBlunders[1], t.sharpMoves[1]),
             share(t.sharpBlunders[0], t.sharpMoves[0]), avg(t.sharpLoss[1], t.sharpMoves[1]),
