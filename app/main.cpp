@@ -40,6 +40,7 @@
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
 #include "platform/SceneManager.h"
 #include "services/ServicesRuntime.h"
 
@@ -304,6 +305,9 @@ int main(int argc, char** argv) {
     SpawnLongLivedObjects(loop, scenes, audio);
     QObject::connect(&shell, &AppShell::sceneReady, [](const QString& name) {
         Platform::Log::Info("scene " + name.toStdString() + " shown");
+        // The store's copy is made once the first screen is up, not on the way to it (a save
+        // before then makes it first).
+        QTimer::singleShot(100, [] { Platform::PlayerPrefs::Instance().BackupIfDue(); });
     });
 
     QQmlApplicationEngine engine;

@@ -76,6 +76,7 @@ PlayerPrefs::PlayerPrefs(const std::string& folder) : folder_(folder) {
 
 PlayerPrefs::~PlayerPrefs() {
     if (HasUnsavedChanges()) Log::Warning("preference store closed with unsaved changes");
+    BackupIfDue();
     CloseDb();
 }
 
@@ -87,8 +88,13 @@ std::string PlayerPrefs::backupPath() const {
     return (std::filesystem::path(folder_) / kBackupFileName).string();
 }
 
+bool PlayerPrefs::BackupIfDue() {
+    return !backupDue_ || Backup();
+}
+
 bool PlayerPrefs::Backup() {
     if (!db_) return false;
+    backupDue_ = false;  // one attempt: a copy that cannot be made is logged, not retried
     namespace fs = std::filesystem;
     const std::string target = backupPath();
     const std::string temp = target + ".tmp";
@@ -199,8 +205,9 @@ bool PlayerPrefs::Open() {
             " value);";
         rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && LoadAll()) {
-            // A store that opened as it was found is copied; a restored one already has its copy.
-            if (!recovery_ || !recovery_->restored) Backup();
+            // A store that opened as it was found is copied (soon, and before anything is
+            // committed); a restored one already has its copy.
+            backupDue_ = !recovery_ || !recovery_->restored;
             return true;
         }
         rc = sqlite3_extended_errcode(db_);
@@ -301,13 +308,25 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-    pending_[key] = Value(value);
+    Put(key, Value(value));
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    pending_[key] = Value(value);
+    Put(key, Value(value));
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    pending_[key] = Value(value);
+    Put(key, Value(value));
+}
+
+void PlayerPrefs::Put(const std::string& key, Value value) {
+    // Storing what is already stored leaves nothing to save (and no commit to make).
+    if (!clearAll_) {
+        auto it = committed_.find(key);
+        if (it != committed_.end() && it->second == value) {
+            pending_.erase(key);
+            return;
+        }
+    }
+    pending_[key] = std::move(value);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) const {
@@ -329,6 +348,7 @@ bool PlayerPrefs::Save() {
         Log::Error("preference store: no database; changes kept in memory only");
         return false;
     }
+    BackupIfDue();  // the copy holds the store as it opened
     auto write = [this](bool everything) -> int {
         int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;

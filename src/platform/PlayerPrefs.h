@@ -20,8 +20,9 @@ namespace Platform {
 // all. Unsaved changes are lost when the store is closed. Reading an absent key, or a key
 // stored with another type, yields the caller's default.
 //
-// Each time the store opens sound, a verified copy of it is kept beside it (SQLite's online
-// backup, checked, then renamed into place). A store file that is not a database or is damaged
+// Each time the store opens sound, a verified copy of it as it opened is kept beside it (SQLite's
+// online backup, checked, then renamed into place): made when the program asks (BackupIfDue, once
+// its first screen is up), and in any case before the first Save commits anything and at close. A store file that is not a database or is damaged
 // is moved aside (renamed, kept) and logged; the store is then restored from that copy, or, when
 // there is no sound copy, started fresh. recovery() says which, so the player can be told.
 //
@@ -56,6 +57,9 @@ public:
     // Makes the verified copy of the store as it is now (committed values). False (logged) when
     // it cannot be made; the previous copy then stays.
     bool Backup();
+    // Makes the copy owed since the store opened, if it has not been made yet.
+    bool BackupIfDue();
+    bool BackupDue() const { return backupDue_; }
     std::string backupPath() const;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -81,6 +85,7 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
     const Value* Find(const std::string& key) const;
+    void Put(const std::string& key, Value value);
     bool Open();
     bool LoadAll();
     void CloseDb();
@@ -94,6 +99,7 @@ private:
     bool clearAll_ = false;
     std::optional<std::string> movedAside_;
     std::optional<Recovery> recovery_;
+    bool backupDue_ = false;  // opened sound, copy not made yet
 };
 
 }  // namespace Platform

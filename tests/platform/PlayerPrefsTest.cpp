@@ -261,6 +261,59 @@ TEST_F(PlayerPrefsTest, ADamagedStoreIsRestoredFromItsCopyOrStartedFresh) {
     }
 }
 
+// The copy of a sound store is made off the way to the first screen, but always of the store as
+// it opened: before the first commit, on request, or at close.
+TEST_F(PlayerPrefsTest, TheCopyHoldsTheStoreAsItOpenedAndIsMadeBeforeTheFirstCommit) {
+    const fs::path copy = fs::path(folder) / PlayerPrefs::kBackupFileName;
+    {
+        PlayerPrefs prefs(folder);
+        prefs.SetInt("old", 1);
+        ASSERT_TRUE(prefs.Save());
+    }
+    fs::remove(copy);
+    {
+        PlayerPrefs prefs(folder);
+        EXPECT_TRUE(prefs.BackupDue());
+        EXPECT_FALSE(fs::exists(copy));  // not on the way to the first screen
+        prefs.SetInt("new", 2);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_FALSE(prefs.BackupDue());
+    }
+    fs::remove(fs::path(folder) / PlayerPrefs::kFileName);  // the copy is all that is left
+    ASSERT_TRUE(fs::copy_file(copy, fs::path(folder) / PlayerPrefs::kFileName));
+    {
+        PlayerPrefs restored(folder);
+        EXPECT_EQ(restored.GetInt("old"), 1);
+        EXPECT_EQ(restored.GetInt("new", -1), -1);  // made before the save
+        EXPECT_TRUE(restored.BackupIfDue());
+        EXPECT_FALSE(restored.BackupDue());
+    }
+}
+
+TEST_F(PlayerPrefsTest, StoringTheStoredValueLeavesNothingToSave) {
+    {
+        PlayerPrefs prefs(folder);
+        prefs.SetInt("n", 1);
+        prefs.SetString("s", "text");
+        ASSERT_TRUE(prefs.Save());
+    }
+    PlayerPrefs prefs(folder);
+    prefs.SetInt("n", 1);
+    prefs.SetString("s", "text");
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    prefs.SetInt("n", 2);
+    prefs.SetInt("n", 1);  // back to the stored value
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    prefs.SetFloat("n", 1.0f);  // another type is a change
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
+    prefs.DeleteAll();
+    prefs.SetString("s", "text");  // after DeleteAll the value must be written again
+    ASSERT_TRUE(prefs.Save());
+    PlayerPrefs again(folder);
+    EXPECT_EQ(again.GetString("s"), "text");
+    EXPECT_FALSE(again.HasKey("n"));
+}
+
 TEST_F(PlayerPrefsTest, ProcessWideInstanceFollowsTheDataFolder) {
     Device::SetPersistentDataPath(folder);
     PlayerPrefs::Instance().SetInt("LastLevel", 5);
