@@ -22,10 +22,22 @@ Item {
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
     Keys.onSpacePressed: if (button.enabled) button.clicked()
-    Keys.onRightPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-    Keys.onDownPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-    Keys.onLeftPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-    Keys.onUpPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    // A group of buttons that keeps the keyboard among themselves (a card over the screen) sets
+    // grouped and moves the focus on focusStepRequested; otherwise it follows the window's Tab order.
+    property bool grouped: false
+    signal focusStepRequested(bool forward)
+    function step(forward) {
+        if (button.grouped)
+            button.focusStepRequested(forward)
+        else
+            button.nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Keys.onRightPressed: button.step(true)
+    Keys.onDownPressed: button.step(true)
+    Keys.onLeftPressed: button.step(false)
+    Keys.onUpPressed: button.step(false)
+    Keys.onTabPressed: (event) => { if (button.grouped) button.step(true); else event.accepted = false }
+    Keys.onBacktabPressed: (event) => { if (button.grouped) button.step(false); else event.accepted = false }
 
     implicitWidth: round ? 72 : 220
     implicitHeight: round ? 72 : 64

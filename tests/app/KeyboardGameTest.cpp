@@ -50,10 +50,12 @@ TEST(KeyboardGame, WonByKeysAloneThroughACaptureAPromotionAndACastleAndFiledAsAW
     QStringList presses{QStringLiteral("until:tilesLayer:20"), QStringLiteral("wait:1")};
     presses << TestSupport::ScriptedGame::KeyboardPresses(
         [&](const char* moment) { return work.filePath(QLatin1String(moment) + QStringLiteral(".png")); });
-    // The result panel holds the keyboard: Tab goes round its buttons, Enter on Main Menu leaves.
-    presses << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Tab") << QStringLiteral("check:focus:btnMainMenu")
-            << QStringLiteral("key:Tab") << QStringLiteral("check:focus:btnRetry") << QStringLiteral("key:Tab")
-            << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Backtab")
+    // The result panel holds the keyboard: Tab and the arrows go round its buttons and stay on
+    // the card, Enter on Main Menu leaves.
+    presses << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Tab")
+            << QStringLiteral("check:focus:btnMainMenu") << QStringLiteral("key:Tab")
+            << QStringLiteral("check:focus:btnRetry") << QStringLiteral("key:Tab")
+            << QStringLiteral("check:focus:btnX2") << QStringLiteral("key:Left")
             << QStringLiteral("check:focus:btnRetry") << QStringLiteral("key:Backtab")
             << QStringLiteral("check:focus:btnMainMenu") << QStringLiteral("key:Return")
             << QStringLiteral("until:UIScene:10") << QStringLiteral("popConsentCancel") << QStringLiteral("popNotiOk")

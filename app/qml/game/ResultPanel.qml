@@ -25,8 +25,8 @@ Item {
         opacity: 0.65
         MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
     }
-    // The keyboard lands on the first of the card's buttons when the card shows, and Tab goes
-    // round them without reaching the screen under the card.
+    // The keyboard lands on the first of the card's buttons when the card shows, and Tab and
+    // the arrows go round them without reaching the screen under the card.
     readonly property bool showing: visible && !covered
     function focusStep(step) {
         const all = [x2Button, menuButton, retryButton]
@@ -137,8 +137,8 @@ Item {
         }
         PwButton {
             id: x2Button
-            Keys.onTabPressed: result.focusStep(1)
-            Keys.onBacktabPressed: result.focusStep(-1)
+            grouped: true
+            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnX2"
             visible: result.panel ? result.panel.x2Visible : false
             enabled: !(result.panel ? result.panel.x2Disabled : false)
@@ -155,8 +155,8 @@ Item {
         // doubling button's place above it.
         PwButton {
             id: menuButton
-            Keys.onTabPressed: result.focusStep(1)
-            Keys.onBacktabPressed: result.focusStep(-1)
+            grouped: true
+            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnMainMenu"
             text: Loc.t.TXT_MAIN_MENU
             face: Theme.blue
@@ -169,8 +169,8 @@ Item {
         }
         PwButton {
             id: retryButton
-            Keys.onTabPressed: result.focusStep(1)
-            Keys.onBacktabPressed: result.focusStep(-1)
+            grouped: true
+            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnRetry"
             text: result.counted ? Loc.t.TXT_REPLAY : (result.panel ? result.panel.tryAgainText : "")
             width: 180
