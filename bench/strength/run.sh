@@ -3,7 +3,7 @@
 #
 #   bench/strength/run.sh [BUILD_DIR] [OUT_DIR] [STOP_AFTER_SECONDS] [WORKERS]
 #
-# Plays pairings 0-23 (the levels, the baselines and the Stockfish anchors), 100 games each, on
+# Plays pairings 0-23 (the levels, the baselines and the Stockfish anchors), 200 games each, on
 # WORKERS parallel games (default 5). Games go round the pairings one at a time, so a run cut
 # short by STOP_AFTER_SECONDS (default: none) leaves every pairing with about the same count.
 # The anchor checks (pairings 24-27, Stockfish against Stockfish) are not part of it; play them
@@ -21,7 +21,7 @@ for f in pawnwick-engine random-mover greedy-1ply pawnwick-ladder pawnwick-ladde
     cp "$build/bin/$f" "$out/bin/"
 done
 conf=$here/tools/ladder/ladder.conf
-"$out/bin/pawnwick-ladder" "$conf" --out "$out/ladder" --concurrency "$workers" --pairs 0-23 \
+"$out/bin/pawnwick-ladder" "$conf" --out "$out/ladder" --concurrency "$workers" --pairs 0-23 --games 200 \
     --stop-after "$stop" --bin "$out/bin" > "$out/ladder.log" 2>&1
 "$out/bin/pawnwick-ladder-fit" "$conf" "$out/ladder/results.csv" --bootstrap 1000 |
     tee "$out/table.md"
