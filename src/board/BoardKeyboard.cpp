@@ -87,6 +87,8 @@ bool BoardKeyboard::HandleKey(int key, std::string_view text) {
             promotionChoice = std::min(3, promotionChoice + 1);
         } else if (confirm) {
             board.OnPromoteClick(PromotionType(promotionChoice));
+        } else if (key == Escape) {
+            board.CancelPromotion();  // the pawn goes back, and the Back key stays unused
         } else if (text.size() == 1 && std::string_view("nbrqNBRQ").find(text[0]) != std::string_view::npos) {
             board.OnPromoteClick(PieceOfLetter(static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])))));
         } else {

@@ -32,7 +32,8 @@ public:
     explicit BoardKeyboard(ChessManager& target) : board(target) {}
 
     // One key press; text is what the key types (may be empty). True when the board used it;
-    // an unused Escape is left to the screen (Back).
+    // an unused Escape is left to the screen (Back). Escape on the promotion panel takes the
+    // promotion back.
     bool HandleKey(int key, std::string_view text);
 
     // Cursor in cells (row 0 is the player's back rank, so Up is always towards the opponent).

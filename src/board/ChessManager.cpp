@@ -146,6 +146,7 @@ void ChessManager::InitStartPiece(bool isBlack, int blackStyle, int whiteStyle,
     selectedPiece = nullptr;
     isPromoting = false;
     objPromotePanel.active = false;
+    pendingPromotion = {};
     objCastlingRockLeft = objCastlingRockRight = objCastlingKingLeft = objCastlingKingRight = false;
     objOppCastlingRockLeft = objOppCastlingRockRight = objOppCastlingKingLeft =
         objOppCastlingKingRight = false;
@@ -374,16 +375,24 @@ void ChessManager::DropSelection() {
     Notify();
 }
 
-void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
+void ChessManager::CountMyMove() {
     if (++countMyMove > 4) {
         countMyMove = 0;
         if (callbacks.setCountUndo) callbacks.setCountUndo(1);
     }
+}
+
+void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
+    Piece& piece = *selectedPiece;
+    const int from = piece.cellIndex;
+    const bool promote =
+        piece.type == PAWN && k < lsStringMove.size() && lsStringMove[k].size() > 5;
+    // A promotion counts once a piece is chosen: until then it can be taken back.
+    if (!promote) CountMyMove();
+    const StatusCheckMate statusBefore = statusCheckMate;
     statusCheckMate = StatusCheckMate::None;
     Vibrate();
 
-    Piece& piece = *selectedPiece;
-    const int from = piece.cellIndex;
     const unsigned layoutBefore = layouts;
     const std::string letter = ChessCommon::GetPieceChar(piece.type);
     const bool enPassant = piece.type == PAWN &&
@@ -401,17 +410,17 @@ void ChessManager::MakePlayerMove(int to, std::size_t k, bool slide) {
     }
 
     piece.scale = 1.0;
-    const bool promote =
-        piece.type == PAWN && k < lsStringMove.size() && lsStringMove[k].size() > 5;
+    Cell& target = arrCells[to];
+    const bool capture = target.piece != nullptr;
     if (promote) {
         promoteCellIndex = to;
         isPromoting = true;
+        pendingPromotion = {arrCells, capture ? target.piece : nullptr, statusBefore};
     }
-    Cell& target = arrCells[to];
-    const bool capture = target.piece != nullptr;
     if (capture) {
         Piece& taken = *target.piece;
-        if (callbacks.callbackCapture) callbacks.callbackCapture(false, taken.type, to);
+        // A promotion's capture is reported with the choice of piece.
+        if (!promote && callbacks.callbackCapture) callbacks.callbackCapture(false, taken.type, to);
         HidePiece(taken);
         services.playSfx("sfx_an_quan");
     }
@@ -467,12 +476,48 @@ void ChessManager::OnPromoteClick(PieceType newType) {
     if (Piece* piece = arrCells[promoteCellIndex].piece) piece->Promote(curPieceStyle, newType);
     isPromoting = false;
     objPromotePanel.active = false;
+    CountMyMove();
+    if (pendingPromotion.taken != nullptr && callbacks.callbackCapture)
+        callbacks.callbackCapture(false, pendingPromotion.taken->type, promoteTo);
+    pendingPromotion = {};
     if (callbacks.callMove) {
         callbacks.callMove(promoteFrom, promoteTo, true, newType, -1,
                            ChessCommon::GetPieceChar(PAWN));
     }
     if (callbacks.callPromoteMove) callbacks.callPromoteMove(promoteCellIndex, newType);
     Notify();
+}
+
+bool ChessManager::CancelPromotion() {
+    if (!isPromoting) return false;
+    Piece* pawn = arrCells[promoteCellIndex].piece;
+    if (pawn == nullptr) return false;
+    // The pawn goes back and what it took comes back, with the marks the board had before.
+    const int pawnId = pawn->id;
+    slides.erase(std::remove_if(slides.begin(), slides.end(),
+                                [pawnId](const PieceSlide& s) { return s.pieceId == pawnId; }),
+                 slides.end());
+    for (std::size_t i = 0; i < arrCells.size(); ++i) {
+        Cell& cell = arrCells[i];
+        const Cell& before = pendingPromotion.cells[i];
+        cell.imgCurMoveAlly = before.imgCurMoveAlly;
+        cell.imgCurMoveEnemy = before.imgCurMoveEnemy;
+        cell.checkMate = before.checkMate;
+    }
+    arrCells[promoteCellIndex].piece = nullptr;
+    PlacePiece(*pawn, promoteFrom);
+    pawn->scale = 1.0;
+    if (Piece* taken = pendingPromotion.taken) {
+        taken->active = true;
+        taken->isCapture = false;
+        PlacePiece(*taken, promoteTo);
+    }
+    statusCheckMate = pendingPromotion.status;
+    isPromoting = false;
+    objPromotePanel.active = false;
+    pendingPromotion = {};
+    Notify();
+    return true;
 }
 
 void ChessManager::DoCastlingMove(int kingFrom, int kingTo, bool isOpponentMove,

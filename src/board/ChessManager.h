@@ -88,6 +88,9 @@ public:
     // A press on a cell by index (what OnPointerDown does once the cell is found).
     void PressCell(int cell, int touchCount = 1);
     void OnPromoteClick(PieceType newType);
+    // Takes back a promotion whose piece is not chosen yet: the pawn returns to its cell and
+    // anything it took comes back; nothing reaches the match. False when none is waiting.
+    bool CancelPromotion();
     // Lets go of the picked piece and its hints (the keyboard's Escape).
     void DropSelection();
     // The cell under a point, or -1.
@@ -164,6 +167,8 @@ private:
     void PlacePiece(Piece& piece, int cell);
     void HidePiece(Piece& piece);
     void MakePlayerMove(int to, std::size_t k, bool slide);
+    // Every fifth move of the player grants an undo.
+    void CountMyMove();
     void FinishMove(int from, int to, bool isPromote, const std::string& letter);
     void FinishEnPawnMove(int from, int to, const std::string& letter);
     void DoCastlingMove(int kingFrom, int kingTo, bool isOpponentMove, std::function<void()> action,
@@ -179,6 +184,12 @@ private:
     Piece* dragPiece = nullptr;
     int dragOrigin = -1;
     bool dragging = false;
+    // A promotion waiting for its piece: the cells as they were before it, and what it took.
+    struct PendingPromotion {
+        Cells cells{};
+        Piece* taken = nullptr;
+        StatusCheckMate status = StatusCheckMate::None;
+    } pendingPromotion;
     // Counts set-ups, so a move can tell that the board was laid out anew under it.
     unsigned layouts = 0;
 };

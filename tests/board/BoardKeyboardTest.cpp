@@ -178,3 +178,31 @@ TEST_F(Keyboard, PromotionByLetterArrowsOrTypedPiece) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].piece, ROCK);
 }
+
+// Escape on the promotion panel takes the promotion back instead of leaving the game: the pawn
+// returns, the piece it took comes back uncounted, nothing reaches the match, and the same
+// promotion can then be played.
+TEST_F(Keyboard, EscapeOnThePromotionPanelTakesThePromotionBack) {
+    Start(WHITE, TarnChessTest::BoardFromFen("k2r4/4P3/8/8/8/8/8/4K3 w - -"));
+    ASSERT_TRUE(keys.SubmitMove("exd8"));
+    ASSERT_TRUE(board.IsPromoting());
+    EXPECT_TRUE(keys.HandleKey(K::Escape, ""));  // used by the board: not Back
+    EXPECT_FALSE(board.IsPromoting());
+    EXPECT_FALSE(board.objPromotePanel.active);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_TRUE(captures.empty());
+    PieceType type = PAWN;
+    PieceColor color = WHITE;
+    ASSERT_TRUE(board.PieceAt(CellOf("e7"), type, color));
+    EXPECT_EQ(type, PAWN);
+    ASSERT_TRUE(board.PieceAt(CellOf("d8"), type, color));
+    EXPECT_EQ(type, ROCK);
+    EXPECT_EQ(color, BLACK);
+
+    ASSERT_TRUE(keys.SubmitMove("exd8=Q"));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_TRUE(moves[0].isPromote);
+    EXPECT_EQ(moves[0].piece, QUEEN);
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].type, ROCK);
+}
