@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
 
     app.reset();
     QGuiApplication gui(argc, argv);
-    RestoreQuickAccessibility();
+    StartAccessibility(gui);
     ChooseSceneGraphBackend();
 
     // The texts of the chosen language are ready before the first screen binds to them.

@@ -53,6 +53,12 @@ FocusScope {
     }
 
     focus: true
+    // The keyboard lands on a control, never on the screen itself: Back on the list, the
+    // position (which the arrows step) in the replay.
+    function focusFirst() {
+        (panel.st("replayShown", false) ? replayPosition : backButton).forceActiveFocus();
+    }
+    onActiveFocusChanged: if (activeFocus && Window.activeFocusItem === panel) Focus.soon(panel.focusFirst)
     Keys.onPressed: (event) => {
         if (!panel.st("replayShown", false))
             return;
@@ -366,7 +372,13 @@ FocusScope {
         objectName: "historyReplay"
         anchors.fill: parent
         visible: panel.st("replayShown", false)
-        onVisibleChanged: if (visible) panel.forceActiveFocus()
+        // Leaving the replay with the keyboard in it brings the keyboard back to the list.
+        onVisibleChanged: {
+            if (visible)
+                replayPosition.forceActiveFocus();
+            else if (Focus.within(Window.activeFocusItem, replayView))
+                Focus.soon(panel.focusFirst);
+        }
 
         PwButton {
             objectName: "btnReplayClose"
@@ -491,6 +503,27 @@ FocusScope {
             info: panel.st("playerRight", ({}))
             Accessible.role: Accessible.Pane
             Accessible.name: String(panel.tr("TXT_COMPUTER_NAMED", "Computer {0}")).replace("{0}", info.name || "")
+        }
+
+        // Where the replay stands, for the keyboard and a screen reader: the arrow keys (taken
+        // by the panel) step it, Space pauses.
+        Item {
+            id: replayPosition
+            objectName: "replayPosition"
+            anchors.fill: boardArea
+            z: 1
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Slider
+            Accessible.name: boardArea.Accessible.name
+            Rectangle {
+                visible: replayPosition.activeFocus
+                anchors.fill: parent
+                anchors.margins: -6
+                radius: 12
+                color: "transparent"
+                border.color: Theme.gold
+                border.width: 3
+            }
         }
 
         // The stored position on the replay's own board, drawn as the game draws its board.
@@ -640,6 +673,13 @@ FocusScope {
             readonly property string kind: panel.st("result", "")
             anchors.fill: parent
             visible: kind !== ""
+            readonly property bool keepsFocus: visible
+            onVisibleChanged: {
+                if (visible)
+                    resultReplay.forceActiveFocus();
+                else if (Focus.within(Window.activeFocusItem, resultPanel))
+                    Focus.soon(panel.focusFirst);
+            }
             Rectangle {
                 anchors.fill: parent
                 color: "#000000"
@@ -699,6 +739,7 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 16
                         PwButton {
+                            id: resultReplay
                             objectName: "btnResultReplay"
                             text: panel.tr("TXT_REPLAY", "Replay")
                             fontSize: 18

@@ -25,6 +25,7 @@ Item {
     anchors.fill: parent
     visible: shown
     onShownChanged: if (shown) closeButton.forceActiveFocus()
+    readonly property bool keepsFocus: shown
 
     Rectangle {
         anchors.fill: parent
@@ -228,6 +229,8 @@ Item {
             maximumLength: 24
             font.pixelSize: 22
             Accessible.name: Loc.t.TXT_NAME_PLACEHOLDER
+            // The field would keep Escape for itself; it is the Back key here too.
+            Keys.onEscapePressed: Shell.deviceBack()
             onAccepted: {
                 profile.view.edit("profile/popupChangeName/displayName", nameField.text)
                 profile.view.press("ChangeNameOkBtn")

@@ -23,14 +23,15 @@ Item {
     Keys.onEnterPressed: if (button.enabled) button.clicked()
     Keys.onSpacePressed: if (button.enabled) button.clicked()
     // A group of buttons that keeps the keyboard among themselves (a card over the screen) sets
-    // grouped and moves the focus on focusStepRequested; otherwise it follows the window's Tab order.
+    // grouped and moves the focus on focusStepRequested; otherwise it follows the window's Tab order
+    // (inside an open popup, see Focus).
     property bool grouped: false
     signal focusStepRequested(bool forward)
     function step(forward) {
         if (button.grouped)
             button.focusStepRequested(forward)
         else
-            button.nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            Focus.move(button, forward)  // the focus chain, kept inside an open popup
     }
     Keys.onRightPressed: button.step(true)
     Keys.onDownPressed: button.step(true)

@@ -20,8 +20,19 @@ Item {
 
     anchors.fill: parent
     visible: opacity > 0
-    // The keyboard lands on OK when the popup opens.
-    onShownChanged: if (shown) okButton.forceActiveFocus()
+    // The keyboard lands on OK when the popup opens, Tab and the arrows stay in it, and it goes
+    // back where it was when the popup closes.
+    property Item focusBefore: null
+    function returnFocus() { Focus.giveBack(popup, Window.activeFocusItem, focusBefore) }
+    onShownChanged: {
+        if (shown) {
+            focusBefore = Window.activeFocusItem;
+            okButton.forceActiveFocus();
+        } else {
+            Focus.soon(popup.returnFocus);
+        }
+    }
+    readonly property bool keepsFocus: shown
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160 } }
 

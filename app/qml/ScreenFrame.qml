@@ -21,6 +21,20 @@ FocusScope {
     opacity: 0
     Accessible.role: Accessible.Dialog
     Accessible.name: title
+    // The keyboard lands on the chosen tab (or Close) when the screen opens, Tab and the
+    // arrows stay on it, and it goes back where it was when the screen closes.
+    readonly property bool keepsFocus: visible
+    property Item focusBefore: null
+    function returnFocus() { Focus.giveBack(frame, Window.activeFocusItem, focusBefore) }
+    onVisibleChanged: {
+        if (visible) {
+            focusBefore = Window.activeFocusItem;
+            const tab = tabs.visible ? tabRepeater.itemAt(frame.tab) : null;
+            (tab ? tab : close).forceActiveFocus();
+        } else {
+            Focus.soon(frame.returnFocus);
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -104,6 +118,7 @@ FocusScope {
             y: 78
             spacing: 8
             Repeater {
+                id: tabRepeater
                 model: frame.tabNames
                 PwButton {
                     required property int index

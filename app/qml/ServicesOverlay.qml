@@ -113,8 +113,33 @@ Item {
     // The consent form: a card under the player's bar that leaves the screen usable; adverts
     // wait for the answer.
     PwPanel {
+        id: consent
         objectName: "popConsent"
         visible: Services.consentShown
+        // The question waits for an answer: the keyboard comes to it once no popup holds the
+        // keyboard (the first time only, so Tab can leave it), and moves on once it is answered.
+        property bool offered: false
+        onVisibleChanged: {
+            if (visible) {
+                offered = false;
+                Focus.soon(consent.offer);
+            } else if (Focus.within(Window.activeFocusItem, consent)) {
+                const next = Window.activeFocusItem.nextItemInFocusChain(true);
+                if (next)
+                    next.forceActiveFocus(Qt.TabFocusReason);
+            }
+        }
+        function offer() {
+            const focused = Window.activeFocusItem;
+            if (!visible || offered || Focus.within(focused, consent) || (focused && Focus.scopeOf(focused)))
+                return;
+            offered = true;
+            consentOk.forceActiveFocus();
+        }
+        Connections {
+            target: consent.Window.window
+            function onActiveFocusItemChanged() { Focus.soon(consent.offer) }
+        }
         width: Math.min(parent.width, Theme.designWidth) * 0.92
         height: consentColumn.height + 32
         anchors.horizontalCenter: parent.horizontalCenter
@@ -156,6 +181,7 @@ Item {
                     onClicked: Services.answerConsent(false)
                 }
                 PwButton {
+                    id: consentOk
                     objectName: "popConsentOk"
                     text: Loc.t.TXT_CONSENT_ACCEPT
                     width: 170
@@ -256,6 +282,7 @@ Item {
                     objectName: "FeedbackText"
                     activeFocusOnTab: true
                     Accessible.name: Loc.t.TXT_FEEDBACK_OTHER
+                    Keys.onEscapePressed: Shell.deviceBack()
                     anchors.fill: parent
                     anchors.margins: 12
                     color: Theme.text

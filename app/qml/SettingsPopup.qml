@@ -16,6 +16,7 @@ Item {
     anchors.fill: parent
     visible: shown
     onShownChanged: if (shown) closeButton.forceActiveFocus()
+    readonly property bool keepsFocus: shown
 
     Rectangle {
         anchors.fill: parent

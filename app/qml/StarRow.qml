@@ -25,8 +25,8 @@ Row {
             Keys.onReturnPressed: starRow.chosen(star.index + 1)
             Keys.onEnterPressed: starRow.chosen(star.index + 1)
             Keys.onSpacePressed: starRow.chosen(star.index + 1)
-            Keys.onRightPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-            Keys.onLeftPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            Keys.onRightPressed: Focus.move(star, true)
+            Keys.onLeftPressed: Focus.move(star, false)
             // Focus frame for keyboard use.
             Rectangle {
                 visible: star.activeFocus

@@ -133,3 +133,78 @@ TEST(Announcements, SpeakTheChosenLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard alone: where the focus lands as screens and popups open and close, Tab kept
+// inside an open popup, Escape closing it and giving the focus back (check:focus:NAME fails the
+// run when the focus is elsewhere).
+struct KeyWalk {
+    const char* name;
+    QStringList start;
+    QStringList steps;
+};
+
+void PrintTo(const KeyWalk& walk, std::ostream* os) { *os << walk.name; }
+
+class KeyboardFocus : public ::testing::TestWithParam<KeyWalk> {};
+
+TEST_P(KeyboardFocus, LandsOnTheRightControl) {
+    const KeyWalk& walk = GetParam();
+    const QString quitAfter = QString::number(8 + walk.steps.size());
+    const GameRun run = RunGame(walk.start + Presses(walk.steps) +
+                                QStringList{QStringLiteral("--quit-after"), quitAfter});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("the focus is not on"))) << run.output.toStdString();
+}
+
+const QStringList kGame{QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
+                        QStringLiteral("1")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, KeyboardFocus,
+    ::testing::Values(
+        // The welcome notice holds the keyboard; then the consent question takes it once, and
+        // answering it moves on to the menu.
+        KeyWalk{"FirstStart", kMenu,
+                {"check:focus:popNotiOk", "key:Tab", "check:focus:popNotiOk", "key:Return",
+                 "check:focus:popConsentOk", "key:Return", "check:focus"}},
+        // Tab wraps inside the settings and the rating prompt; Escape closes them and the
+        // keyboard is back on the menu.
+        KeyWalk{"MenuPopups", kMenu,
+                {"key:Return", "key:Return", "SettingBtn", "check:focus:QuitSettingBtn", "key:Tab",
+                 "check:focus:sliderMusic", "key:Escape", "check:focus:PlayBtn", "RateBtn",
+                 "check:focus:popRateUsOk", "key:Tab", "check:focus:RateStar1", "key:Right",
+                 "check:focus:RateStar2", "key:Escape", "check:focus:PlayBtn", "ShopBtn",
+                 "check:focus:ShopTab0", "key:Escape", "check:focus:PlayBtn"}},
+        // The board holds the keyboard; the settings and the quit question take it and give it
+        // back; the result card takes it.
+        KeyWalk{"GameScene", kGame,
+                {"wait:2", "check:focus:board", "btnSetting", "check:focus:settingPopupOk",
+                 "key:Escape", "check:focus:board", "key:Escape", "check:focus:confirmPopupOk",
+                 "key:Escape", "check:focus:board", "btnSurrender", "key:Return",
+                 "until:btnRetry:10", "check:focus:btnRetry"}},
+        // History's list and a replay to its result card, and back out with Escape.
+        KeyWalk{"HistoryAndReplay", kGame,
+                {"wait:2", "btnSurrender", "confirmPopupOk", "until:btnMainMenu:10", "btnMainMenu",
+                 "popNotiOk", "popConsentOk", "HistoryBtn", "check:focus:btnHistoryBack", "tabHistory",
+                 "modeTab0", "historyRow0", "check:focus:replayPosition", "until:btnResultClose:30",
+                 "check:focus:btnResultReplay", "key:Escape", "check:focus:btnHistoryBack", "key:Escape",
+                 "check:focus:PlayBtn"}}),
+    [](const ::testing::TestParamInfo<KeyWalk>& info) { return std::string(info.param.name); });
+
+// The names a screen reader reads follow the chosen language.
+TEST(AccessibleNames, FollowTheChosenLanguage) {
+    const GameRun run = RunGame(kMenu + Presses({QStringLiteral("popNotiOk"), QStringLiteral("SettingBtn"),
+                                                 QStringLiteral("btnVietnamese"), QStringLiteral("check:focus"),
+                                                 QStringLiteral("key:Tab"), QStringLiteral("check:focus"),
+                                                 QStringLiteral("check:accessible")}) +
+                                QStringList{QStringLiteral("--quit-after"), QStringLiteral("14")});
+    ExpectEveryCheckClean(run, 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("focus on QuitSettingBtn: Đóng (Button)")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("focus on sliderMusic: Nhạc nền (Slider)")))
+        << run.output.toStdString();
+}
+
+}  // namespace

@@ -11,6 +11,8 @@ Item {
     anchors.fill: parent
     visible: levelPopup.level ? levelPopup.level.open : false
     z: 120
+    readonly property bool keepsFocus: visible
+    onVisibleChanged: if (visible) okButton.forceActiveFocus()
     Rectangle {
         anchors.fill: parent
         color: "#000000"
@@ -63,6 +65,7 @@ Item {
             font.bold: true
         }
         PwButton {
+            id: okButton
             objectName: "levelPopupOk"
             anchors.horizontalCenter: parent.horizontalCenter
             text: Loc.t.TXT_OK
