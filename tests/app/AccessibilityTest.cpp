@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"wait:2", "check:focus:board", "btnSetting", "check:focus:settingPopupOk",
                  "key:Escape", "check:focus:board", "key:Escape", "check:focus:confirmPopupOk",
                  "key:Escape", "check:focus:board", "btnSurrender", "key:Return",
-                 "until:btnRetry:10", "check:focus:btnRetry"}},
+                 "until:btnRetry:10", "check:focus:btnMainMenu"}},
         // History's list and a replay to its result card, and back out with Escape.
         KeyWalk{"HistoryAndReplay", kGame,
                 {"wait:2", "btnSurrender", "confirmPopupOk", "until:btnMainMenu:10", "btnMainMenu",
