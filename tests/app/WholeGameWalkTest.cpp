@@ -283,7 +283,9 @@ TEST(WholeGameWalk, EveryScreenInEnglishAndVietnameseShowsItsItemsAndTheGameIsWo
     for (const Text& t : {Text{"01-title", "btnPlayNow"}, Text{"02-main-menu", "PlayBtn"},
                           Text{"03-mode-and-level", "modeName"}, Text{"06-result", "txtResultTitle"},
                           Text{"07-history", "tabHistory"}, Text{"09-replay-end", "replayResultTitle"},
-                          Text{"10-shop", "ShopTab0"}, Text{"14-profile", "ProfileCloseBtn"},
+                          Text{"10-shop", "ShopTab0"}, Text{"11-skins", "SkinTab0"},
+                          Text{"12-quests", "QuestRow4"}, Text{"13-settings", "QuitSettingBtn"},
+                          Text{"14-profile", "ProfileCloseBtn"},
                           Text{"15-rating-prompt", "popRateUsOk"}}) {
         SCOPED_TRACE(std::string(t.screen) + " " + t.item);
         const QString en = walks[0].Shot(QLatin1String(t.screen)), vi = walks[1].Shot(QLatin1String(t.screen));
