@@ -22,23 +22,11 @@ Item {
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
     Keys.onSpacePressed: if (button.enabled) button.clicked()
-    // A group of buttons that keeps the keyboard among themselves (a card over the screen) sets
-    // grouped and moves the focus on focusStepRequested; otherwise it follows the window's Tab order
-    // (inside an open popup, see Focus).
-    property bool grouped: false
-    signal focusStepRequested(bool forward)
-    function step(forward) {
-        if (button.grouped)
-            button.focusStepRequested(forward)
-        else
-            Focus.move(button, forward)  // the focus chain, kept inside an open popup
-    }
-    Keys.onRightPressed: button.step(true)
-    Keys.onDownPressed: button.step(true)
-    Keys.onLeftPressed: button.step(false)
-    Keys.onUpPressed: button.step(false)
-    Keys.onTabPressed: (event) => { if (button.grouped) button.step(true); else event.accepted = false }
-    Keys.onBacktabPressed: (event) => { if (button.grouped) button.step(false); else event.accepted = false }
+    // The arrows follow the window's focus chain, kept inside an open popup (see Focus).
+    Keys.onRightPressed: Focus.move(button, true)
+    Keys.onDownPressed: Focus.move(button, true)
+    Keys.onLeftPressed: Focus.move(button, false)
+    Keys.onUpPressed: Focus.move(button, false)
 
     implicitWidth: round ? 72 : 220
     implicitHeight: round ? 72 : 64

@@ -25,28 +25,20 @@ Item {
         opacity: 0.65
         MouseArea { anchors.fill: parent; Accessible.ignored: true }  // holds presses off the screen below
     }
-    // The keyboard lands on the first of the card's buttons when the card shows, and Tab and
-    // the arrows go round them without reaching the screen under the card.
+    // The keyboard lands on the first of the card's buttons when the card shows; Tab and the
+    // arrows stay on the card (see Focus).
     readonly property bool showing: visible && !covered
-    function focusStep(step) {
-        const all = [x2Button, menuButton, retryButton]
-        const list = []
-        let at = -1
-        for (let i = 0; i < all.length; ++i) {
-            if (!all[i].visible || !all[i].enabled) continue
-            if (all[i].activeFocus) at = list.length
-            list.push(all[i])
+    readonly property bool keepsFocus: showing
+    function land() {
+        for (const b of [x2Button, menuButton, retryButton]) {
+            if (b.visible && b.enabled) {
+                b.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
         }
-        if (list.length > 0)
-            list[at < 0 ? 0 : (at + step + list.length) % list.length].forceActiveFocus(Qt.TabFocusReason)
     }
     // After the card's buttons have taken their places for this result.
-    Timer {
-        id: focusLanding
-        interval: 0
-        onTriggered: result.focusStep(0)
-    }
-    onShowingChanged: if (showing) focusLanding.restart()
+    onShowingChanged: if (showing) Focus.soon(result.land)
     PwPanel {
         visible: !result.covered
         width: 460
@@ -137,8 +129,6 @@ Item {
         }
         PwButton {
             id: x2Button
-            grouped: true
-            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnX2"
             visible: result.panel ? result.panel.x2Visible : false
             enabled: !(result.panel ? result.panel.x2Disabled : false)
@@ -155,8 +145,6 @@ Item {
         // doubling button's place above it.
         PwButton {
             id: menuButton
-            grouped: true
-            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnMainMenu"
             text: Loc.t.TXT_MAIN_MENU
             face: Theme.blue
@@ -169,8 +157,6 @@ Item {
         }
         PwButton {
             id: retryButton
-            grouped: true
-            onFocusStepRequested: (forward) => result.focusStep(forward ? 1 : -1)
             objectName: "btnRetry"
             text: result.counted ? Loc.t.TXT_REPLAY : (result.panel ? result.panel.tryAgainText : "")
             width: 180
