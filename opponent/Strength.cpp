@@ -45,7 +45,10 @@ constexpr Calibration CALIBRATION[] = {
     {275, 384},
     {425, 490},
     {600, 575},
-    {800, 863},
+    // Level 7: between the model's 600 and 1170 the look at every move gains little (model 980
+    // to 1160 all play about 90 above level 6 and 260-320 below level 8), so this is as close to
+    // 800 as the model reaches.
+    {800, 980},
     {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
