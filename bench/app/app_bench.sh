@@ -88,13 +88,18 @@ measure_platform() {
   v=$(peak_mb "$game" --data-dir "$menu" --silent --mode basic --level 1 --quit-after 8); row "game, 8 s" "$v" "$mbase" "$(ratio "$v" "$mbase")"
 
   # Launch to the title: the splash's minimum wait, then the title scene shown and answering.
+  # Each copy is ended once its title shows and is gone before the next starts, so no launch
+  # shares the machine with the previous one or finds the data folder still locked by it.
   local times=() mtimes=()
   for _ in 1 2 3 4 5; do
-    local start now line
+    local start now line pid
     start=$(date +%s%N)
     while IFS= read -r line; do
       case "$line" in *"scene LoginScene shown"*) now=$(date +%s%N); times+=($(( (now - start) / 1000000 ))); break ;; esac
     done < <("$game" --data-dir "$menu" --silent --quit-after 3 2>&1)
+    pid=$!
+    kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
     start=$(date +%s%N)
     while IFS= read -r line; do
       case "$line" in "first frame after"*) now=$(date +%s%N); mtimes+=($(( (now - start) / 1000000 ))); break ;; esac
