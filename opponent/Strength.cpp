@@ -39,8 +39,8 @@ struct Calibration {
 };
 constexpr Calibration CALIBRATION[] = {
     {double(MIN_ELO), double(MIN_ELO)},
-    {0, 15},
-    {50, 180},
+    {0, 0},
+    {50, 155},
     {150, 290},
     {275, 384},
     {425, 490},
