@@ -1,4 +1,5 @@
 #include "tools/ladder/LadderConfig.h"
+#include "tools/ladder/Openings.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,13 @@ TEST(LadderConfig, ResultsRoundTripAndBadLinesAreRefused) {
     EXPECT_THROW(readResults(unknownPlayer, c), std::invalid_argument);
     std::istringstream badResult("0,0,sf,level5,2-0,checkmate,20\n");
     EXPECT_THROW(readResults(badResult, c), std::invalid_argument);
+}
+
+TEST(LadderConfig, OpeningsFileReadsMoveLinesAndStartposAsTheStandardPosition) {
+    std::istringstream in("# comment\ne2e4 e7e5  # king's pawn\n\nstartpos\n  startpos # again\n");
+    std::vector<std::vector<std::string>> openings = readOpenings(in);
+    ASSERT_EQ(openings.size(), 3u);
+    EXPECT_EQ(openings[0], (std::vector<std::string>{"e2e4", "e7e5"}));
+    EXPECT_TRUE(openings[1].empty());
+    EXPECT_TRUE(openings[2].empty());
 }
