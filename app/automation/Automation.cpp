@@ -178,7 +178,15 @@ void Automation::PressNext() {
     }
     if (name == QLatin1String("check:focus") || name.startsWith(QLatin1String("check:focus:"))) {
         // Where the keyboard is: the named item that holds the focus. check:focus:NAME fails
-        // the run unless it is NAME; check:focus unless it is a shown control.
+        // the run unless it is NAME; check:focus unless it is a shown control. The window is
+        // activated first, as a key would be, since an inactive window holds no active focus.
+        if (!waiting_.isValid()) waiting_.start();
+        if (!window_.isActive() && waiting_.elapsed() < 2000) {
+            window_.requestActivate();
+            QTimer::singleShot(50, this, [this] { PressNext(); });
+            return;
+        }
+        waiting_.invalidate();
         QQuickItem* focus = FocusItem();
         QQuickItem* named = focus;
         while (named != nullptr && named->objectName().isEmpty()) named = named->parentItem();

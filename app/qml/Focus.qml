@@ -41,13 +41,31 @@ QtObject {
         return n;
     }
     // When a popup closes with the keyboard inside it, the keyboard goes back to where it was
-    // before the popup opened, so it is never left on a hidden control.
+    // before the popup opened, so it is never left on a hidden control; when that is gone too
+    // (a popup opened from another that has closed), to where that one came from, and so on,
+    // or else to the first control of the popup still open around it.
     // Called once the closing has settled (Focus.soon), when what was behind is usable again.
     function giveBack(scope, focused, before) {
         if (focused && !within(focused, scope))
             return;
-        if (before && before.visible && before.enabled)
-            before.forceActiveFocus();
+        for (let i = 0; before && i < 10; ++i) {
+            if (before.visible && before.enabled) {
+                before.forceActiveFocus();
+                return;
+            }
+            let from = before.parent;
+            while (from && from.focusBefore === undefined)
+                from = from.parent;
+            before = from ? from.focusBefore : null;
+        }
+        const outer = scopeOf(scope);
+        if (outer) {
+            let n = outer.nextItemInFocusChain(true);
+            for (let i = 0; n && i < 1000 && !within(n, outer); ++i)
+                n = n.nextItemInFocusChain(true);
+            if (n && within(n, outer))
+                n.forceActiveFocus(Qt.TabFocusReason);
+        }
     }
     function move(item, forward) {
         const n = next(item, forward);

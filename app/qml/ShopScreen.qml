@@ -166,6 +166,13 @@ ScreenFrame {
         visible: shop.view ? shop.view.previewShown : false
         Accessible.role: Accessible.Pane
         Accessible.name: Loc.t.TXT_PREVIEW || "Preview"
+        // The keyboard comes to Buy (or Close) with the preview, and back to the grid after it.
+        onVisibleChanged: {
+            if (visible)
+                (buyButton.enabled ? buyButton : previewClose).forceActiveFocus();
+            else if (Focus.within(Window.activeFocusItem, preview))
+                grid.forceActiveFocus();
+        }
 
         Rectangle {
             anchors.fill: parent
@@ -277,6 +284,7 @@ ScreenFrame {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 16
                 PwButton {
+                    id: previewClose
                     objectName: "ShopPreviewCloseBtn"
                     text: Loc.t.TXT_CLOSE || "Close"
                     width: 170
@@ -286,6 +294,7 @@ ScreenFrame {
                     onClicked: shop.view.closePreview()
                 }
                 PwButton {
+                    id: buyButton
                     objectName: "ShopBuyBtn"
                     text: shop.view ? (Loc.t[shop.view.buyLabelKey] || shop.view.buyLabel) : ""
 

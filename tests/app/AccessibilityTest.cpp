@@ -3,7 +3,9 @@
 // the wrong role (check:accessible), and the keyboard lands where it should (check:focus).
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "app/GameProcess.h"
@@ -55,8 +57,8 @@ TEST_P(EveryScreen, NamesEveryShownControlWithItsRole) {
         checks += check ? 1 : 0;
         steps << (check ? QStringLiteral("check:accessible") : step);
     }
-    // About a second a press, and a few for the start.
-    const QString quitAfter = QString::number(6 + steps.size());
+    // About a second a press, a few for the start and for what a run waits for (until:).
+    const QString quitAfter = QString::number(12 + steps.size());
     const GameRun run = RunGame(walk.start + Presses(steps) + QStringList{QStringLiteral("--quit-after"), quitAfter});
     ExpectEveryCheckClean(run, checks);
 }
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Shop tabs, a skin's preview and the purchase question; skins; quests.
         Walk{"ShopSkinsQuests", kMenu,
              {"popNotiOk", "popConsentOk", "ShopBtn", "check", "ShopTab1", "check", "ShopTab0",
-              "ShopItem0_1", "check", "ShopBuyBtn", "check", "popBuyConfirmCancel",
+              "ShopItem0_1", "check", "ShopBuyBtn", "check", "popBuyConfirmCancel", "ShopBuyBtn",
+              "popBuyConfirmOk", "until:popBuySuccessOk:3", "check", "popBuySuccessOk",
               "ShopPreviewCloseBtn", "ShopCloseBtn", "SkinBtn", "check", "SkinTab2", "check", "SkinCloseBtn", "QuestBtn",
               "check", "QuestCloseBtn"}},
         // History's two tabs, the rating prompt with its feedback form, the mode and level
@@ -89,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
              {QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
               QStringLiteral("1")},
              {"wait:2", "check", "btnSetting", "check", "settingPopupOk", "btnSurrender", "check",
-              "confirmPopupOk", "until:btnMainMenu:10", "check"}}),
+              "confirmPopupOk", "until:btnMainMenu:10", "check"}},
+        // The game just played in the history list, its replay and the replay's result card.
+        Walk{"HistoryReplay",
+             {QStringLiteral("--mode"), QStringLiteral("unlimited"), QStringLiteral("--level"),
+              QStringLiteral("1")},
+             {"wait:2", "btnSurrender", "confirmPopupOk", "until:btnMainMenu:10", "btnMainMenu",
+              "popNotiOk", "popConsentOk", "HistoryBtn", "tabHistory", "modeTab0", "check",
+              "historyRow0", "wait:1", "check", "until:btnResultClose:30", "check"}}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -151,7 +161,7 @@ class KeyboardFocus : public ::testing::TestWithParam<KeyWalk> {};
 
 TEST_P(KeyboardFocus, LandsOnTheRightControl) {
     const KeyWalk& walk = GetParam();
-    const QString quitAfter = QString::number(8 + walk.steps.size());
+    const QString quitAfter = QString::number(14 + walk.steps.size());
     const GameRun run = RunGame(walk.start + Presses(walk.steps) +
                                 QStringList{QStringLiteral("--quit-after"), quitAfter});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -205,6 +215,40 @@ TEST(AccessibleNames, FollowTheChosenLanguage) {
         << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("focus on sliderMusic: Nhạc nền (Slider)")))
         << run.output.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Under a real X server, where nothing activates the window until a key or a check asks: the
+// first start's focus, Tab kept in the settings, Escape back to the menu, and every control of
+// the menu and the settings named.
+TEST(KeyboardFocusUnderX, FirstStartAndTheSettings) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    QTemporaryDir data;
+    QProcess game;
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    game.setProcessEnvironment(env);
+    game.start(QStringLiteral("xvfb-run"),
+               QStringList{QStringLiteral("-a"), QStringLiteral(PAWNWICK_GAME_EXE), QStringLiteral("--data-dir"),
+                           data.path(), QStringLiteral("--silent"), QStringLiteral("--fail-on-qml-warning")} +
+                   kMenu +
+                   Presses({QStringLiteral("check:focus:popNotiOk"), QStringLiteral("key:Return"),
+                            QStringLiteral("check:focus:popConsentOk"), QStringLiteral("key:Return"),
+                            QStringLiteral("check:accessible"), QStringLiteral("SettingBtn"),
+                            QStringLiteral("check:focus:QuitSettingBtn"), QStringLiteral("key:Tab"),
+                            QStringLiteral("check:focus:sliderMusic"), QStringLiteral("check:accessible"),
+                            QStringLiteral("key:Escape"), QStringLiteral("check:focus:PlayBtn")}) +
+                   QStringList{QStringLiteral("--quit-after"), QStringLiteral("16")});
+    ASSERT_TRUE(game.waitForFinished(90000));
+    GameRun run;
+    run.exitCode = game.exitCode();
+    run.output = QString::fromLocal8Bit(game.readAll());
+    ExpectEveryCheckClean(run, 2);
 }
 
 }  // namespace
