@@ -226,7 +226,8 @@ SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLim
             if (r.best != m) continue;
             int value = r.score;
             if (std::abs(value) < VALUE_MATE_IN_MAX) value += habits(root, m, h);
-            if (value > bestValue) {
+            // A search the time cap stopped before its first ply still has a move to give.
+            if (best.best == MOVE_NONE || value > bestValue) {
                 bestValue = value;
                 best = r;
             }

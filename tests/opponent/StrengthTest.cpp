@@ -207,3 +207,24 @@ TEST(StrengthTest, WeakLevelsWellAheadNeverGoBackToAPositionOfTheGame) {
                 << elo << " seed " << seed;
         }
 }
+
+TEST(StrengthTest, AWeakLevelOutOfTimeStillAnswersWithALegalMove) {
+    // In check with the level's time cap spent at once, the look at each move may stop before its
+    // first ply; the level must still move.
+    const char* check = "r5n1/p3k1p1/n3p3/4r3/2pp4/8/PP2KPqP/1R4R1 w - - 0 21";
+    Position pos;
+    ASSERT_TRUE(pos.setFen(check));
+    MoveList legal;
+    generateLegal(pos, legal);
+    for (int elo : {0, 300, 600, 800}) {
+        for (uint64_t seed = 1; seed <= 100; ++seed) {
+            Searcher& s = shared();
+            Handicap h = handicapForElo(elo, seed);
+            h.wallCapMs = 1;
+            s.setHandicap(h);
+            Move m = playWeakened(s, pos, SearchLimits{}, h).best;
+            ASSERT_NE(std::find(legal.begin(), legal.end(), m), legal.end())
+                << "Elo " << elo << " seed " << seed;
+        }
+    }
+}
