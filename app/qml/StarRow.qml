@@ -20,7 +20,7 @@ Row {
             height: 56
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: String(Loc.t.TXT_STARS_N).replace("{0}", star.index + 1)
+            Accessible.name: star.index === 0 ? Loc.t.TXT_STAR_1 : String(Loc.t.TXT_STARS_N).replace("{0}", star.index + 1)
             Accessible.onPressAction: starRow.chosen(star.index + 1)
             Keys.onReturnPressed: starRow.chosen(star.index + 1)
             Keys.onEnterPressed: starRow.chosen(star.index + 1)
