@@ -107,6 +107,9 @@ void Walk(QQuickItem* item, Report& report, QSet<QQuickItem*>& seen) {
             const QAccessible::Role role = iface->role();
             const QAccessible::Role expected = ExpectedRole(item, node);
             if (name.trimmed().isEmpty()) report.faults << QStringLiteral("no accessible name: ") + Where(item);
+            // The automation's name ("ShopBtn") is no name in the player's language.
+            if (!name.isEmpty() && name == node->objectName())
+                report.faults << QStringLiteral("named by its automation name: ") + Where(item);
             if (!IsControlRole(role)) {
                 report.faults << QStringLiteral("no control role: ") + Where(item) + QStringLiteral(" is ") +
                                      RoleName(role);

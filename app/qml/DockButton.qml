@@ -16,6 +16,7 @@ Column {
 
     PwButton {
         objectName: dock.name
+        accessibleName: dock.label
         round: true
         width: 70
         height: 72

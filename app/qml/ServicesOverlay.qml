@@ -55,6 +55,7 @@ Item {
 
         PwButton {
             objectName: "AdCloseBtn"
+            accessibleName: Loc.t.TXT_CLOSE
             round: true
             width: 56
             height: 56
