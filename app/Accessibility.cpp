@@ -41,6 +41,10 @@ protected:
         QQuickWindow* window = focus != nullptr ? focus->window() : qobject_cast<QQuickWindow*>(receiver);
         if (window == nullptr) return false;
         if (focus == nullptr) focus = window->activeFocusItem();
+        // Qt Quick's own popups (a file dialog drawn in the window) keep their own Tab order.
+        for (QQuickItem* up = focus; up != nullptr; up = up->parentItem()) {
+            if (up->inherits("QQuickOverlay")) return false;
+        }
         QQuickItem* scope = OpenScope(window->contentItem());
         if (scope == nullptr) return false;  // no popup: the usual chain
 
