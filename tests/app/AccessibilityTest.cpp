@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include "app/GameProcess.h"
 
@@ -101,6 +103,48 @@ INSTANTIATE_TEST_SUITE_P(
               "popNotiOk", "popConsentOk", "HistoryBtn", "tabHistory", "modeTab0", "check",
               "historyRow0", "wait:1", "check", "until:btnResultClose:30", "check"}}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+
+// Sets the rating in the player record a first start stored in `dataDir`.
+bool SetStoredElo(const QString& dataDir, int elo) {
+    sqlite3* db = nullptr;
+    const QByteArray file = QDir(dataDir).filePath(QStringLiteral("prefs.sqlite")).toUtf8();
+    bool done = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* update = nullptr;
+    done = done && sqlite3_prepare_v2(db,
+                                      "UPDATE prefs SET value = json_set(value, '$.data.elo', ?) "
+                                      "WHERE key = 'DATABASE_USERDATA'",
+                                      -1, &update, nullptr) == SQLITE_OK;
+    done = done && sqlite3_bind_int(update, 1, elo) == SQLITE_OK &&
+           sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    return done;
+}
+
+// A lost rated game on the Rook threshold takes the title down a step: the popup that says so,
+// and the result card after it, name every control, and the keyboard starts on the popup's OK.
+TEST(LevelChange, ThePopupThatTellsTheNewTitleNamesItsControl) {
+    QTemporaryDir data;
+    const GameRun first = TestSupport::RunGame(QStringLiteral(PAWNWICK_GAME_EXE), data.path(),
+                                               {QStringLiteral("--scene"), QStringLiteral("UI"),
+                                                QStringLiteral("--quit-after"), QStringLiteral("3")},
+                                               {90000, true});
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    ASSERT_TRUE(SetStoredElo(data.path(), 1150));
+    const QStringList steps{QStringLiteral("wait:2"), QStringLiteral("btnSurrender"),
+                            QStringLiteral("confirmPopupOk"), QStringLiteral("until:levelPopupOk:10"),
+                            QStringLiteral("check:accessible"), QStringLiteral("check:focus:levelPopupOk"),
+                            QStringLiteral("levelPopupOk"), QStringLiteral("until:btnMainMenu:5"),
+                            QStringLiteral("check:accessible")};
+    const GameRun run = TestSupport::RunGame(
+        QStringLiteral(PAWNWICK_GAME_EXE), data.path(),
+        QStringList{QStringLiteral("--mode"), QStringLiteral("basic"), QStringLiteral("--level"),
+                    QStringLiteral("1"), QStringLiteral("--quit-after"), QStringLiteral("25")} +
+            Presses(steps),
+        {90000, true});
+    EXPECT_TRUE(run.output.contains(QStringLiteral("focus on levelPopupOk"))) << run.output.toStdString();
+    ExpectEveryCheckClean(run, 2);
+}
 
 }  // namespace
 
