@@ -162,6 +162,22 @@ bool Automation::SaveScreenshot(QQuickWindow& window, const QString& file) {
     return true;
 }
 
+void Automation::StepOn(int delayMs) {
+    ++nextPress_;
+    QTimer::singleShot(delayMs, this, [this] { PressNext(); });
+}
+
+bool Automation::WindowActiveOrRetry() {
+    if (!waiting_.isValid()) waiting_.start();
+    if (!window_.isActive() && waiting_.elapsed() < 2000) {
+        window_.requestActivate();
+        QTimer::singleShot(50, this, [this] { PressNext(); });
+        return false;
+    }
+    waiting_.invalidate();
+    return true;
+}
+
 void Automation::PressNext() {
     if (nextPress_ >= options_.presses.size()) return;
     const QString name = options_.presses[nextPress_];
@@ -172,21 +188,14 @@ void Automation::PressNext() {
         if (!report.faults.isEmpty()) failed_ = true;
         Platform::Log::Info("accessible check: " + std::to_string(report.controls) + " controls, " +
                             std::to_string(report.faults.size()) + " faults");
-        ++nextPress_;
-        QTimer::singleShot(100, this, [this] { PressNext(); });
+        StepOn();
         return;
     }
     if (name == QLatin1String("check:focus") || name.startsWith(QLatin1String("check:focus:"))) {
         // Where the keyboard is: the named item that holds the focus. check:focus:NAME fails
         // the run unless it is NAME; check:focus unless it is a shown control. The window is
         // activated first, as a key would be, since an inactive window holds no active focus.
-        if (!waiting_.isValid()) waiting_.start();
-        if (!window_.isActive() && waiting_.elapsed() < 2000) {
-            window_.requestActivate();
-            QTimer::singleShot(50, this, [this] { PressNext(); });
-            return;
-        }
-        waiting_.invalidate();
+        if (!WindowActiveOrRetry()) return;
         QQuickItem* focus = FocusItem();
         QQuickItem* named = focus;
         while (named != nullptr && named->objectName().isEmpty()) named = named->parentItem();
@@ -201,8 +210,7 @@ void Automation::PressNext() {
                                  (want.isEmpty() ? std::string("a shown control") : want.toStdString()));
             failed_ = true;
         }
-        ++nextPress_;
-        QTimer::singleShot(100, this, [this] { PressNext(); });
+        StepOn();
         return;
     }
     if (name.startsWith(QLatin1String("rect:"))) {
@@ -223,15 +231,13 @@ void Automation::PressNext() {
             Platform::Log::Error("no item named \"" + target.toStdString() + "\" to report");
             failed_ = true;
         }
-        ++nextPress_;
-        QTimer::singleShot(100, this, [this] { PressNext(); });
+        StepOn();
         return;
     }
     if (name.startsWith(QLatin1String("shot:"))) {
         // A screenshot at this point of the sequence, e.g. shot:shop.png.
         if (!SaveScreenshot(window_, name.mid(5))) failed_ = true;
-        ++nextPress_;
-        QTimer::singleShot(100, this, [this] { PressNext(); });
+        StepOn();
         return;
     }
     if (name.startsWith(QLatin1String("wait:"))) {
@@ -239,28 +245,20 @@ void Automation::PressNext() {
         bool ok = false;
         const double seconds = name.mid(5).toDouble(&ok);
         if (!ok || seconds < 0) failed_ = true;
-        ++nextPress_;
-        QTimer::singleShot(ok ? static_cast<int>(seconds * 1000) : 0, this, [this] { PressNext(); });
+        StepOn(ok ? static_cast<int>(seconds * 1000) : 0);
         return;
     }
     if (name.startsWith(QLatin1String("type:"))) {
         // Text typed into the focused field, one key per character; like a key, it waits for
         // the window to be activated first, or the window would drop it.
-        if (!waiting_.isValid()) waiting_.start();
-        if (!window_.isActive() && waiting_.elapsed() < 2000) {
-            window_.requestActivate();
-            QTimer::singleShot(50, this, [this] { PressNext(); });
-            return;
-        }
-        waiting_.invalidate();
+        if (!WindowActiveOrRetry()) return;
         for (const QChar c : name.mid(5)) {
             QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(&window_, &down);
             QKeyEvent up(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(&window_, &up);
         }
-        ++nextPress_;
-        QTimer::singleShot(400, this, [this] { PressNext(); });
+        StepOn(400);
         return;
     }
     if (name.startsWith(QLatin1String("until:"))) {
@@ -279,9 +277,8 @@ void Automation::PressNext() {
             Platform::Log::Error("\"" + target.toStdString() + "\" never appeared");
             failed_ = true;
         }
-        ++nextPress_;
         waiting_.invalidate();
-        QTimer::singleShot(300, this, [this] { PressNext(); });
+        StepOn(300);
         return;
     }
     if (name.startsWith(QLatin1String("key:"))) {
@@ -294,25 +291,17 @@ void Automation::PressNext() {
             // A real key reaches the focus item of the active window. A window nobody has
             // activated yet (no window manager) is activated first, as a click on it would, and
             // the key waits until the previous press has been drawn.
-            if (!waiting_.isValid()) waiting_.start();
-            if (!window_.isActive() && waiting_.elapsed() < 2000) {
-                window_.requestActivate();
-                QTimer::singleShot(50, this, [this] { PressNext(); });
-                return;
-            }
-            waiting_.invalidate();
+            if (!WindowActiveOrRetry()) return;
             const auto code = static_cast<Qt::Key>(key[0].key());
             connect(&window_, &QQuickWindow::frameSwapped, this, [this, code] {
                 disconnect(&window_, &QQuickWindow::frameSwapped, this, nullptr);
                 DeliverKey(code);
-                ++nextPress_;
-                QTimer::singleShot(800, this, [this] { PressNext(); });
+                StepOn(800);
             });
             window_.update();
             return;
         }
-        ++nextPress_;
-        QTimer::singleShot(800, this, [this] { PressNext(); });
+        StepOn(800);
         return;
     }
     if (name.startsWith(QLatin1String("window:"))) {
@@ -326,8 +315,7 @@ void Automation::PressNext() {
             Platform::Log::Error("no window action \"" + what.toStdString() + "\"");
             failed_ = true;
         }
-        ++nextPress_;
-        QTimer::singleShot(800, this, [this] { PressNext(); });
+        StepOn(800);
         return;
     }
     if (!waiting_.isValid()) waiting_.start();
@@ -343,7 +331,6 @@ void Automation::PressNext() {
     } else {
         Tap(window_, *item);
     }
-    ++nextPress_;
     waiting_.invalidate();
-    QTimer::singleShot(800, this, [this] { PressNext(); });
+    StepOn(800);
 }

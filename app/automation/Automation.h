@@ -45,6 +45,12 @@ private slots:
 
 private:
     void PressNext();
+    // Moves on to the next press after `delayMs`.
+    void StepOn(int delayMs = 100);
+    // False while the window is not yet active (for up to 2 s): it has been asked to become
+    // active and this press runs again shortly, since an inactive window drops keys and holds
+    // no active focus.
+    bool WindowActiveOrRetry();
     // The item that holds the keyboard focus (or will, once the window is active).
     QQuickItem* FocusItem() const;
     // A key press and release, where a real key would arrive.

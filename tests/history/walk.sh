@@ -52,7 +52,7 @@ if grep -q 'White "Player"' "$out/game.pgn"; then won='1-0'; lost='0-1'; else wo
 if grep -q "Result \"$won\"" "$out/game.pgn"; then row=FFCA00; title=ffc93c
 elif grep -q "Result \"$lost\"" "$out/game.pgn"; then row=d21c3a; title=ff5a6a
 else row=""; title=47a6ff; fi
-count() { python3 "$(dirname "$0")/pixels.py" "$@"; }
+count() { python3 "$(dirname "$0")/../support/pixels.py" "$@"; }
 if [ -n "$row" ]; then
     [ "$(count "$out/history-list.png" 24 292 516 368 $row)" -ge 100 ] ||
         { echo "the top row does not show the game's result"; exit 1; }

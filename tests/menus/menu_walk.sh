@@ -7,6 +7,7 @@
 set -eu
 bin="$1"
 out="$2"
+support="$(dirname "$0")/../support"
 [ -x "$bin/pawnwick" ] || exit 77
 mkdir -p "$out"
 data=$(mktemp -d)
@@ -58,57 +59,20 @@ assert (w, h) == (172, 129), (w, h)
 PY
 # The profile's picture shows the test picture (its blue is 160 everywhere), scaled into the
 # 172-unit frame at the centre of the card.
-python3 - "$out/walk-7-profile.png" <<'PY'
-import struct, sys, zlib
-def pixels(path):
-    data = open(path, "rb").read()
-    w, h, depth, kind = struct.unpack(">IIBB", data[16:26])
-    assert depth == 8 and kind in (2, 6), (depth, kind)
-    at, idat = 8, b""
-    while at < len(data):
-        n, = struct.unpack(">I", data[at:at + 4]); tag = data[at + 4:at + 8]
-        if tag == b"IDAT": idat += data[at + 8:at + 8 + n]
-        at += 12 + n
-    raw, bpp = zlib.decompress(idat), 3 if kind == 2 else 4
-    stride, rows, prev = w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0; b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
-            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            pred = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else (b if pb <= pc else c)][f]
-            line[i] = (line[i] + pred) & 255
-        rows.append(line); prev = line
-    return w, h, bpp, rows
-w, h, bpp, rows = pixels(sys.argv[1])
+PYTHONPATH="$support" python3 - "$out/walk-7-profile.png" <<'PY'
+import sys
+from pixels import read_png
+w, h, bpp, rows = read_png(sys.argv[1])
 x, y = w // 2, int(h * 0.30)
 r, g, b = rows[y][x * bpp:x * bpp + 3]
 assert abs(b - 160) <= 10, ("the profile does not show the new avatar", (r, g, b))
 PY
 # Back in the menu after the Blitz game, the Play button's mode picture is the Blitz one: its
 # orange at the button's left end, where the button is otherwise green.
-python3 - "$out/walk-5-back-in-menu.png" <<'PY'
-import colorsys, struct, sys, zlib
-def pixels(path):
-    data = open(path, "rb").read()
-    w, h, depth, kind = struct.unpack(">IIBB", data[16:26])
-    at, idat = 8, b""
-    while at < len(data):
-        n, = struct.unpack(">I", data[at:at + 4]); tag = data[at + 4:at + 8]
-        if tag == b"IDAT": idat += data[at + 8:at + 8 + n]
-        at += 12 + n
-    raw, bpp = zlib.decompress(idat), 3 if kind == 2 else 4
-    stride, rows, prev = w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0; b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
-            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            pred = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else (b if pb <= pc else c)][f]
-            line[i] = (line[i] + pred) & 255
-        rows.append(line); prev = line
-    return w, h, bpp, rows
-w, h, bpp, rows = pixels(sys.argv[1])
+PYTHONPATH="$support" python3 - "$out/walk-5-back-in-menu.png" <<'PY'
+import colorsys, sys
+from pixels import read_png
+w, h, bpp, rows = read_png(sys.argv[1])
 top = max(0, (h - 960) // 2) + 520
 orange = 0
 for y in range(top, top + 90):

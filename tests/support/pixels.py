@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Counts the pixels of a PNG screenshot near a colour inside a box.
+"""Reads PNG screenshots for the walk tests; run as a program, counts the pixels near a colour
+inside a box.
 
 Usage: pixels.py FILE.png X0 Y0 X1 Y1 RRGGBB [RRGGBB ...]
 Prints the count of pixels within 40 of any of the colours (per channel) in the box
@@ -66,4 +67,5 @@ def main():
     print(count)
 
 
-main()
+if __name__ == "__main__":
+    main()
