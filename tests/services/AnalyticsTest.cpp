@@ -325,7 +325,10 @@ TEST_F(UploadTest, EventsGoOutInFullBatchesAndTheRestAfterTheFlushTime) {
     EXPECT_EQ(server.answered[0].target, "/collect");
     EXPECT_EQ(UploadedNames(server),
               (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4", "e5", "e6"}));
-    EXPECT_EQ(log.uploader()->sentLines(), 7u);
+    // The uploader counts a batch once it has read the server's answer, just after the server
+    // has logged it.
+    EXPECT_TRUE(PumpUntil([&] { return log.uploader()->sentLines() == 7u; }))
+        << log.uploader()->sentLines();
 }
 
 TEST_F(UploadTest, FailedBatchesAreRetriedUntilTheServerTakesThem) {
