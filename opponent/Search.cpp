@@ -171,6 +171,11 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
+// A hash as a number in [0, 1).
+double unit(uint64_t x) {
+    return double(x >> 11) * (1.0 / 9007199254740992.0);
+}
+
 // Linear in depth, so shallow cutoffs, the most numerous, still teach the move order.
 int historyBonus(int depth) {
     return std::min(130 * depth - 90, 1500);
@@ -258,45 +263,46 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     // left with the bare king still misses things, and may walk into a mate.
     int rootSide = ply % 2 == 0 ? pos.sideToMove() : pos.sideToMove() ^ 1;
     if (pos.pieces(rootSide ^ 1) == pos.pieces(rootSide ^ 1, KING)) return false;
+    // The look at every move weighs each root move itself.
+    if (handicap_.human > 0.0 && ply == 0) return false;
     double p = handicap_.blindBase + handicap_.blindGrowth * (ply - 1);
     if (ply == 0) p = handicap_.blindBase * 0.35;
-    // Captures are seen more often than quiet moves, and nobody misses a queen en prise.
     int victim = moveKind(m) == EN_PASSANT            ? PAWN
                  : pos.pieceOn(moveTo(m)) == NO_PIECE ? NO_TYPE
                                                       : pieceType(pos.pieceOn(moveTo(m)));
-    if (handicap_.human > 0.0) {
-        // The look at the root weighs every root move itself.
-        if (ply == 0) return false;
+    double scattered = searchMissShare(victim);
+    double s = handicap_.human > 0.0 ? handicap_.sight : 0.0;
+    double sighted = 0.0;
+    if (s > 0.0) {
         // People miss what lies off their line of sight: long captures and backward ones more
         // than a pawn's or a king's, and a threat to their own queen now and then, though
         // never the chance to take the other's.
-        if (victim == QUEEN && ply % 2 == 0) return false;
-        int from = moveFrom(m), to = moveTo(m);
-        int mover = pieceType(pos.pieceOn(from));
-        int side = pos.sideToMove();
-        int dist = std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
         double w = handicap_.human;
-        if (victim == QUEEN) p *= 0.3;
-        if (victim == ROOK) p *= 0.6;
-        if (victim == KNIGHT || victim == BISHOP) p *= 0.8;
+        sighted = victim == QUEEN                       ? (ply % 2 == 0 ? 0.0 : 0.3)
+                  : victim == ROOK                      ? 0.6
+                  : victim == KNIGHT || victim == BISHOP ? 0.8
+                                                         : 1.0;
         if (victim != NO_TYPE) {
-            if (dist >= 3) p *= 1.0 + 0.8 * w;
-            if (relativeRank(side, to) < relativeRank(side, from)) p *= 1.0 + 0.6 * w;
-            if (mover == PAWN || mover == KING) p *= 0.5;
+            int from = moveFrom(m), to = moveTo(m);
+            int mover = pieceType(pos.pieceOn(from));
+            int dist =
+                std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
+            if (dist >= 3) sighted *= 1.0 + 0.8 * w;
+            if (relativeRank(pos.sideToMove(), to) < relativeRank(pos.sideToMove(), from))
+                sighted *= 1.0 + 0.6 * w;
+            if (mover == PAWN || mover == KING) sighted *= 0.5;
         }
-        p = std::min(p, 0.9);
-        // What one look misses it misses in every line, as a person does.
-        uint64_t h = mix(rootKey_ ^ (uint64_t(m) * 0x9E3779B97F4A7C15ULL) ^ handicap_.seed ^
-                         (ply % 2 ? 0x5851F42D4C957F2DULL : 0));
-        return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
     }
-    if (victim == QUEEN) return false;
-    if (victim == ROOK) p *= 0.3;
-    if (victim == KNIGHT || victim == BISHOP) p *= 0.6;
-    if (victim == PAWN) p *= 0.8;
-    p = std::min(p, 0.9);
-    uint64_t h = mix(pos.key() ^ (uint64_t(m) * 0x9E3779B97F4A7C15ULL) ^ handicap_.seed);
-    return double(h >> 11) * (1.0 / 9007199254740992.0) < p;
+    p = std::min(p * (s * sighted + (1.0 - s) * scattered), 0.9);
+    if (p <= 0.0) return false;
+    uint64_t salt = uint64_t(m) * 0x9E3779B97F4A7C15ULL;
+    uint64_t here = mix(pos.key() ^ salt ^ handicap_.seed);
+    // What one look misses it misses in every line, as a person does; a search misses
+    // something else in each position.
+    uint64_t h = here;
+    if (s > 0.0 && unit(mix(here ^ 0x94D049BB133111EBULL)) < s)
+        h = mix(rootKey_ ^ salt ^ handicap_.seed ^ (ply % 2 ? 0x5851F42D4C957F2DULL : 0));
+    return unit(h) < p;
 }
 
 int Searcher::staticEval(const Position& pos, int ply) {

@@ -90,9 +90,23 @@ struct Handicap {
     // (see playWeakened), and what is overlooked depends on where it lies and is overlooked
     // alike in every line of one look.
     double human = 0.0;
+    // How far what the look overlooks follows people's line of sight and is the same in every
+    // line (1), rather than scattered from position to position as in a plain search (0), so
+    // the look blends into the search as the habits fade.
+    double sight = 0.0;
     int moveNoise = 0;  // centipawns, +-, on each move's value in that look
     double netWeight = 0.0;     // share of the net in the evaluation (0: hand-written only)
 };
+
+// How often a plain weakened search overlooks a move taking `victim` (NO_TYPE: a quiet move)
+// against a quiet one: captures are seen more often, and nobody misses a queen en prise.
+inline double searchMissShare(int victim) {
+    return victim == QUEEN                        ? 0.0
+           : victim == ROOK                       ? 0.3
+           : victim == KNIGHT || victim == BISHOP ? 0.6
+           : victim == PAWN                       ? 0.8
+                                                  : 1.0;
+}
 
 struct SearchResult {
     Move best = MOVE_NONE;

@@ -45,10 +45,9 @@ constexpr Calibration CALIBRATION[] = {
     {275, 384},
     {425, 490},
     {600, 575},
-    // Level 7: between the model's 600 and 1170 the look at every move gains little (model 980
-    // to 1160 all play about 90 above level 6 and 260-320 below level 8), so this is as close to
-    // 800 as the model reaches.
-    {800, 980},
+    // Level 7 climbs slowly with the model up to 1170, where the look gives way to the search:
+    // model 980 plays about 770, 1130 about 820 (against levels 6 and 8, 1000 games each).
+    {800, 1130},
     {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},
@@ -118,17 +117,26 @@ uint64_t moveCoin(const Position& root, Move m, uint64_t seed, uint64_t salt) {
 
 constexpr int PIECE_VALUE[] = {100, 300, 300, 500, 900, 0};
 
-// Whether the look notices one of its own captures at all: a long or backward one is missed
-// more often than one next door, and the other's queen hardly ever.
-bool noticesCapture(const Position& root, Move m, const Handicap& h) {
-    int from = moveFrom(m), to = moveTo(m), us = root.sideToMove();
-    int victim = moveKind(m) == EN_PASSANT ? PAWN : pieceType(root.pieceOn(to));
-    int dist = std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
-    bool longOne = dist >= 3, backward = relativeRank(us, to) < relativeRank(us, from);
-    if (!longOne && !backward) return true;
-    double p = h.blindBase * h.human * (longOne ? 0.6 : 0.3) * (backward ? 1.6 : 1.0);
-    if (victim == QUEEN) p *= 0.1;
-    return unit(moveCoin(root, m, h.seed, 0x2545F4914F6CDD1DULL)) >= p;
+// Whether the look notices one of its moves at all. People miss a long or backward capture
+// more often than one next door, and the other's queen hardly ever; as their sight fades
+// (`Handicap::sight`), this becomes a plain search's odd miss of any move at the root.
+bool noticesMove(const Position& root, Move m, const Handicap& h) {
+    bool capture = root.isCapture(m);
+    int victim = !capture                    ? NO_TYPE
+                 : moveKind(m) == EN_PASSANT ? PAWN
+                                             : pieceType(root.pieceOn(moveTo(m)));
+    double sighted = 0.0;
+    if (capture) {
+        int from = moveFrom(m), to = moveTo(m), us = root.sideToMove();
+        int dist = std::max(std::abs(fileOf(from) - fileOf(to)), std::abs(rankOf(from) - rankOf(to)));
+        bool longOne = dist >= 3, backward = relativeRank(us, to) < relativeRank(us, from);
+        if (longOne || backward)
+            sighted = h.blindBase * h.human * (longOne ? 0.6 : 0.3) * (backward ? 1.6 : 1.0) *
+                      (victim == QUEEN ? 0.1 : 1.0);
+    }
+    double scattered = h.blindBase * 0.35 * searchMissShare(victim);
+    double p = h.sight * sighted + (1.0 - h.sight) * scattered;
+    return p <= 0.0 || unit(moveCoin(root, m, h.seed, 0x2545F4914F6CDD1DULL)) >= p;
 }
 
 // What people like and shun, in centipawns for the side to move: checks and captures, more
@@ -214,7 +222,7 @@ SearchResult lookAtEveryMove(Searcher& searcher, const Position& root, SearchLim
     };
     for (int pass = 0; pass < 2 && best.best == MOVE_NONE; ++pass) {
         for (Move m : moves) {
-            if (pass == 0 && root.isCapture(m) && !noticesCapture(root, m, h)) continue;
+            if (pass == 0 && !noticesMove(root, m, h)) continue;
             limits.searchMoves.assign(1, m);
             if (h.wallCapMs) {
                 // Each move's search gets what is left of the look's time.
@@ -274,7 +282,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     struct Point {
         double elo, nodes;
         int depth;
-        double blind, growth, noise, random, human, moveNoise, capMs, net;
+        double blind, growth, noise, random, human, sight, moveNoise, capMs, net;
     };
     // The points are on the model's own scale; CALIBRATION above says where each request
     // lands on it, from the measured ladder.
@@ -283,15 +291,15 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     // From 2300 up the evaluation moves from the hand-written one to the net, so the top of
     // the scale is the engine's full strength within the level's own time.
     static constexpr Point MODEL[] = {
-        {double(MIN_ELO), 1, 1, 0.95, 0.10, 300, 1.00, 1.0, 150, 50, 0},
-        {0, 30, 1, 0.95, 0.05, 180, 0.0, 1.0, 120, 80, 0},
-        {600, 150, 2, 0.20, 0.08, 80, 0.0, 0.8, 30, 120, 0},
-        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 0.0, 0, 200, 0},
-        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 0.0, 0, 300, 0},
-        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 0.0, 0, 500, 0},
-        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 0.0, 0, 800, 0},
-        {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0, 1000, 0},
-        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0, 400, 1},
+        {double(MIN_ELO), 1, 1, 0.95, 0.10, 300, 1.00, 1.0, 1.0, 150, 50, 0},
+        {0, 30, 1, 0.95, 0.05, 180, 0.0, 1.0, 1.0, 120, 80, 0},
+        {600, 150, 2, 0.20, 0.08, 80, 0.0, 0.8, 1.0, 30, 120, 0},
+        {1170, 500, 3, 0.16, 0.06, 80, 0.0, 0.0, 0.0, 0, 200, 0},
+        {1350, 2000, 4, 0.09, 0.04, 45, 0.0, 0.0, 0.0, 0, 300, 0},
+        {1700, 10000, 6, 0.04, 0.025, 22, 0.0, 0.0, 0.0, 0, 500, 0},
+        {2050, 80000, 10, 0.012, 0.01, 8, 0.0, 0.0, 0.0, 0, 800, 0},
+        {2300, 500000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0.0, 0, 1000, 0},
+        {double(MAX_ELO), 3000000, 64, 0.0, 0.0, 0, 0.0, 0.0, 0.0, 0, 400, 1},
     };
     double e = modelElo(std::clamp(double(elo), double(MIN_ELO), double(MAX_ELO)));
     size_t i = 0;
@@ -309,6 +317,7 @@ Handicap handicapForElo(int elo, uint64_t seed) {
     h.evalNoise = int(std::lround(lerp(a.noise, b.noise, t)));
     h.randomMove = lerp(a.random, b.random, t);
     h.human = lerp(a.human, b.human, t);
+    h.sight = lerp(a.sight, b.sight, t);
     h.moveNoise = int(std::lround(lerp(a.moveNoise, b.moveNoise, t)));
     h.wallCapMs = int64_t(lerp(a.capMs, b.capMs, t));
     h.netWeight = lerp(a.net, b.net, t);
@@ -364,7 +373,8 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
         if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.deeperChance) ++used.maxDepth;
     }
     if (h.human > 0.0 && !loneKing && moves.size() > 1) {
-        used.blindBase = std::min(0.95, used.blindBase * tensionFactor(root));
+        used.blindBase =
+            std::min(0.95, used.blindBase * lerp(1.0, tensionFactor(root), h.sight));
         return lookAtEveryMove(searcher, root, limits, moves, used);
     }
     if (h.human > 0.0) used.human = 0.0;  // a plain search, as against a lone king

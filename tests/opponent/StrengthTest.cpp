@@ -124,8 +124,8 @@ TEST(StrengthTest, WeakLevelsOpenWithCentrePawnsOrKnightsAndNeverWalkTheKing) {
     EXPECT_GE(central * 2, games);
 }
 
-// How often `elo` leaves a white piece where black can take it, over `seeds` seeds.
-int leftEnPrise(const char* fen, int elo, int seeds) {
+// How often `elo` leaves a white piece of `type` where black can take it, over `seeds` seeds.
+int leftEnPrise(const char* fen, int elo, int seeds, int type = ROOK) {
     int left = 0;
     for (uint64_t seed = 1; seed <= uint64_t(seeds); ++seed) {
         Position pos;
@@ -136,7 +136,7 @@ int leftEnPrise(const char* fen, int elo, int seeds) {
         bool takes = false;
         for (Move r : replies)
             if (pos.isCapture(r) && pos.pieceOn(moveTo(r)) != NO_PIECE &&
-                pieceType(pos.pieceOn(moveTo(r))) == ROOK)
+                pieceType(pos.pieceOn(moveTo(r))) == type)
                 takes = true;
         left += takes;
     }
@@ -159,6 +159,18 @@ TEST(StrengthTest, WeakLevelsTakeAHangingQueenButMissThreatsToTheirOwnPieces) {
     EXPECT_GE(level6, 3);
     EXPECT_LT(level6 + 10, weakest);
     EXPECT_LE(leftEnPrise(rook, 1500, 60), 2);
+}
+
+TEST(StrengthTest, ThreatsToTheQueenAreMissedLessAndLessUpToLevel8WithNoStepThere) {
+    // The bishop on b7 eyes the queen on h1 from across the board.
+    const char* queen = "6k1/1b3ppp/8/8/8/8/PPP5/4K2Q w - - 0 30";
+    int level6 = leftEnPrise(queen, 600, 200, QUEEN), level7 = leftEnPrise(queen, 800, 200, QUEEN);
+    int upperLevel7 = leftEnPrise(queen, 890, 200, QUEEN);
+    int level8 = leftEnPrise(queen, 1025, 200, QUEEN);
+    EXPECT_GT(level6, 2 * level7);
+    EXPECT_GE(level7 + 2, upperLevel7);
+    // The top of level 7 plays much like level 8's plain search.
+    EXPECT_LE(upperLevel7, level8 + 5);
 }
 
 TEST(StrengthTest, WeakLevelsMateALoneKingAndNeverStalemateIt) {
