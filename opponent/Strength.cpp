@@ -45,9 +45,11 @@ constexpr Calibration CALIBRATION[] = {
     {275, 384},
     {425, 490},
     {600, 575},
-    // Level 7 climbs slowly with the model up to 1170, where the look gives way to the search:
-    // model 980 plays about 770, 1130 about 820 (against levels 6 and 8, 1000 games each).
+    // Level 7 climbs slowly with the model up to 1170, where the look gives way to the search
+    // with a step of about 170: model 980 plays about 770, 1130 about 820 (against levels 6 and
+    // 8, 1000 games each). The step is put where level 8's band begins (900).
     {800, 1130},
+    {900, 1170},
     {1025, 1204},
     // From here up the settings are placed against Stockfish's limited levels.
     {1275, 1544},

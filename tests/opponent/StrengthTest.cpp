@@ -171,6 +171,10 @@ TEST(StrengthTest, ThreatsToTheQueenAreMissedLessAndLessUpToLevel8WithNoStepTher
     EXPECT_GE(level7 + 2, upperLevel7);
     // The top of level 7 plays much like level 8's plain search.
     EXPECT_LE(upperLevel7, level8 + 5);
+    // Where the look gives way to the plain search, strength steps up: at a level's edge, not
+    // inside one.
+    EXPECT_GT(handicapForElo(899, 1).human, 0.0);
+    EXPECT_EQ(handicapForElo(900, 1).human, 0.0);
 }
 
 TEST(StrengthTest, WeakLevelsMateALoneKingAndNeverStalemateIt) {
