@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -283,10 +284,15 @@ TEST_F(EventLogTest, FullQueueDropsInsteadOfWaitingForAStalledDisk) {
     log.Send({"first", {}, 1767225600000});
     // The writer holds "first" and is stuck; four more fill the queue, the rest are dropped.
     ASSERT_TRUE(PumpUntil([&] { return !log.Flush(0); }, 1000));
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100; ++i) log.Send({"more", {}, 1767225600000});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // Sending never waits for the writer: the hundred calls end while it is still stuck (were
+    // one to wait, they would end only once the writer is released).
+    auto sends = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 100; ++i) log.Send({"more", {}, 1767225600000});
+    });
+    const bool endedWhileStuck = sends.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     release = true;
+    sends.wait();
+    EXPECT_TRUE(endedWhileStuck);
     ASSERT_TRUE(log.Flush());
     EXPECT_EQ(log.written() + log.dropped(), 101u);
     EXPECT_GE(log.dropped(), 96u);
