@@ -171,11 +171,6 @@ uint64_t mix(uint64_t x) {
     return x;
 }
 
-// A hash as a number in [0, 1).
-double unit(uint64_t x) {
-    return double(x >> 11) * (1.0 / 9007199254740992.0);
-}
-
 // Linear in depth, so shallow cutoffs, the most numerous, still teach the move order.
 int historyBonus(int depth) {
     return std::min(130 * depth - 90, 1500);
@@ -300,9 +295,9 @@ bool Searcher::overlooked(const Position& pos, Move m, int ply) const {
     // What one look misses it misses in every line, as a person does; a search misses
     // something else in each position.
     uint64_t h = here;
-    if (s > 0.0 && unit(mix(here ^ 0x94D049BB133111EBULL)) < s)
+    if (s > 0.0 && unitFromHash(mix(here ^ 0x94D049BB133111EBULL)) < s)
         h = mix(rootKey_ ^ salt ^ handicap_.seed ^ (ply % 2 ? 0x5851F42D4C957F2DULL : 0));
-    return unit(h) < p;
+    return unitFromHash(h) < p;
 }
 
 int Searcher::staticEval(const Position& pos, int ply) {

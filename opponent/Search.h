@@ -98,6 +98,11 @@ struct Handicap {
     double netWeight = 0.0;     // share of the net in the evaluation (0: hand-written only)
 };
 
+// A hash as a number in [0, 1): the weakened play's coins.
+inline double unitFromHash(uint64_t x) {
+    return double(x >> 11) * (1.0 / 9007199254740992.0);
+}
+
 // How often a plain weakened search overlooks a move taking `victim` (NO_TYPE: a quiet move)
 // against a quiet one: captures are seen more often, and nobody misses a queen en prise.
 inline double searchMissShare(int victim) {

@@ -109,10 +109,6 @@ double modelElo(double elo) {
 }
 
 
-double unit(uint64_t x) {
-    return double(x >> 11) * (1.0 / 9007199254740992.0);
-}
-
 uint64_t moveCoin(const Position& root, Move m, uint64_t seed, uint64_t salt) {
     return coin(root.key() ^ (uint64_t(m) * 0xD6E8FEB86659FD93ULL) ^ seed ^ salt);
 }
@@ -138,7 +134,7 @@ bool noticesMove(const Position& root, Move m, const Handicap& h) {
     }
     double scattered = h.blindBase * 0.35 * searchMissShare(victim);
     double p = h.sight * sighted + (1.0 - h.sight) * scattered;
-    return p <= 0.0 || unit(moveCoin(root, m, h.seed, 0x2545F4914F6CDD1DULL)) >= p;
+    return p <= 0.0 || unitFromHash(moveCoin(root, m, h.seed, 0x2545F4914F6CDD1DULL)) >= p;
 }
 
 // What people like and shun, in centipawns for the side to move: checks and captures, more
@@ -362,7 +358,7 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
     // Against a lone king nobody plays aimlessly: the search drives the mate.
     if (h.randomMove > 0.0 && !loneKing) {
         uint64_t x = coin(root.key() ^ h.seed);
-        if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.randomMove) {
+        if (unitFromHash(x) < h.randomMove) {
             if (random) *random = true;
             SearchResult r;
             r.best = moves[(x & 0xFFFF) % moves.size()];
@@ -372,7 +368,7 @@ SearchResult playWeakened(Searcher& searcher, const Position& root, SearchLimits
     Handicap used = h;
     if (h.deeperChance > 0.0) {
         uint64_t x = coin(root.key() ^ h.seed ^ 0xD1B54A32D192ED03ULL);
-        if (double(x >> 11) * (1.0 / 9007199254740992.0) < h.deeperChance) ++used.maxDepth;
+        if (unitFromHash(x) < h.deeperChance) ++used.maxDepth;
     }
     if (h.human > 0.0 && !loneKing && moves.size() > 1) {
         used.blindBase =
