@@ -53,6 +53,16 @@ QtObject {
                 before.forceActiveFocus();
                 return;
             }
+            // Still shown but no longer usable (Buy once the skin is bought): the control beside it.
+            if (before.visible) {
+                for (const forward of [false, true]) {
+                    const n = before.nextItemInFocusChain(forward);
+                    if (n && n !== before && n.parent === before.parent && n.visible && n.enabled) {
+                        n.forceActiveFocus();
+                        return;
+                    }
+                }
+            }
             let from = before.parent;
             while (from && from.focusBefore === undefined)
                 from = from.parent;

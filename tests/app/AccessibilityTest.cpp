@@ -238,6 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "key:Escape", "check:focus:board", "key:Escape", "check:focus:confirmPopupOk",
                  "key:Escape", "check:focus:board", "btnSurrender", "key:Return",
                  "until:btnRetry:10", "check:focus:btnMainMenu"}},
+        // A purchase in the shop's preview: once the skin is bought, Buy can no longer be used
+        // and the keyboard comes back to the preview's Close beside it.
+        KeyWalk{"ShopPurchase", kMenu,
+                {"popNotiOk", "popConsentOk", "ShopBtn", "ShopItem0_1", "check:focus:ShopBuyBtn",
+                 "ShopBuyBtn", "check:focus:popBuyConfirmOk", "popBuyConfirmOk",
+                 "until:popBuySuccessOk:3", "popBuySuccessOk", "check:focus:ShopPreviewCloseBtn"}},
         // History's list and a replay to its result card, and back out with Escape.
         KeyWalk{"HistoryAndReplay", kGame,
                 {"wait:2", "btnSurrender", "confirmPopupOk", "until:btnMainMenu:10", "btnMainMenu",
