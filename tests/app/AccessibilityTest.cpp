@@ -3,7 +3,6 @@
 // the wrong role (check:accessible), and the keyboard lands where it should (check:focus).
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QDir>
@@ -277,27 +276,20 @@ namespace {
 TEST(KeyboardFocusUnderX, FirstStartAndTheSettings) {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
-    QTemporaryDir data;
-    QProcess game;
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral("xvfb-run"),
-               QStringList{QStringLiteral("-a"), QStringLiteral(PAWNWICK_GAME_EXE), QStringLiteral("--data-dir"),
-                           data.path(), QStringLiteral("--silent"), QStringLiteral("--fail-on-qml-warning")} +
-                   kMenu +
-                   Presses({QStringLiteral("check:focus:popNotiOk"), QStringLiteral("key:Return"),
-                            QStringLiteral("check:focus:popConsentOk"), QStringLiteral("key:Return"),
-                            QStringLiteral("check:accessible"), QStringLiteral("SettingBtn"),
-                            QStringLiteral("check:focus:QuitSettingBtn"), QStringLiteral("key:Tab"),
-                            QStringLiteral("check:focus:sliderMusic"), QStringLiteral("check:accessible"),
-                            QStringLiteral("key:Escape"), QStringLiteral("check:focus:PlayBtn")}) +
-                   QStringList{QStringLiteral("--quit-after"), QStringLiteral("16")});
-    ASSERT_TRUE(game.waitForFinished(90000));
-    GameRun run;
-    run.exitCode = game.exitCode();
-    run.output = QString::fromLocal8Bit(game.readAll());
+    QTemporaryDir work;
+    TestSupport::GameOptions options{90000};
+    TestSupport::UseXvfb(options, work.filePath(QStringLiteral("xauth")));
+    const GameRun run = TestSupport::RunGame(
+        QStringLiteral(PAWNWICK_GAME_EXE), work.filePath(QStringLiteral("data")),
+        kMenu +
+            Presses({QStringLiteral("check:focus:popNotiOk"), QStringLiteral("key:Return"),
+                     QStringLiteral("check:focus:popConsentOk"), QStringLiteral("key:Return"),
+                     QStringLiteral("check:accessible"), QStringLiteral("SettingBtn"),
+                     QStringLiteral("check:focus:QuitSettingBtn"), QStringLiteral("key:Tab"),
+                     QStringLiteral("check:focus:sliderMusic"), QStringLiteral("check:accessible"),
+                     QStringLiteral("key:Escape"), QStringLiteral("check:focus:PlayBtn")}) +
+            QStringList{QStringLiteral("--quit-after"), QStringLiteral("16")},
+        options);
     ExpectEveryCheckClean(run, 2);
 }
 

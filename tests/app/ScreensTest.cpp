@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -195,21 +194,17 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndBackspace, BackKey, ::testing::Values("Escape"
 TEST(BackKeyUnderX, EscapeAfterAPressReachesThePopupItOpened) {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
         GTEST_SKIP() << "xvfb-run is not installed";
-    QTemporaryDir data;
-    QProcess game;
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    game.setProcessEnvironment(env);
-    game.start(QStringLiteral("xvfb-run"),
-               {QStringLiteral("-a"), QStringLiteral(PAWNWICK_GAME_EXE), QStringLiteral("--data-dir"),
-                data.path(), QStringLiteral("--silent"), QStringLiteral("--scene"),
-                QStringLiteral("UI"), QStringLiteral("--press"), QStringLiteral("popNotiOk"),
-                QStringLiteral("--press"), QStringLiteral("key:Escape"), QStringLiteral("--press"),
-                QStringLiteral("popQuitGameCancel"), QStringLiteral("--quit-after"),
-                QStringLiteral("6")});
-    ASSERT_TRUE(game.waitForFinished(60000));
-    EXPECT_EQ(game.exitCode(), 0) << game.readAll().toStdString();
+    QTemporaryDir work;
+    TestSupport::GameOptions options;
+    options.failOnQmlWarning = false;
+    TestSupport::UseXvfb(options, work.filePath(QStringLiteral("xauth")));
+    const GameRun run = TestSupport::RunGame(
+        QStringLiteral(PAWNWICK_GAME_EXE), work.filePath(QStringLiteral("data")),
+        {QStringLiteral("--scene"), QStringLiteral("UI"), QStringLiteral("--press"), QStringLiteral("popNotiOk"),
+         QStringLiteral("--press"), QStringLiteral("key:Escape"), QStringLiteral("--press"),
+         QStringLiteral("popQuitGameCancel"), QStringLiteral("--quit-after"), QStringLiteral("6")},
+        options);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
 
 // check:accessible fails the run for each shown control without a screen-reader name.
